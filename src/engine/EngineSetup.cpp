@@ -1,0 +1,18 @@
+#include "EngineSetup.h"
+
+#include "core/Runtime.h"
+#include "platform/Prefs.h"
+#include "reflect/CoreTypes.h"
+
+namespace hr {
+
+void InitEngine() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterCoreTypes();
+    // Saved settings are written at the end of every frame that changed them.
+    Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });
+}
+
+}  // namespace hr

@@ -1,0 +1,111 @@
+// Components attach to game objects; behaviours are components with an enabled switch that the
+// frame loop calls every frame. The engine's message methods are virtuals with empty defaults.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Object.h"
+#include "core/Routine.h"
+
+namespace hr {
+namespace detail {
+struct Copier;
+}
+class SceneLoader;
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;           ///< the object's name
+    bool CompareTag(std::string_view tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    /// The registered type of this component (null for types not in the registry).
+    const TypeInfo* GetType() const;
+
+    // Lifecycle, called by the engine. Awake once when the object is first active; OnEnable and
+    // OnDisable as the component becomes active-and-enabled or stops being so; OnDestroy once.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    /// Whether the component's own switch is on (components without one are always on).
+    virtual bool IsEnabledSelf() const { return true; }
+    /// Active in the hierarchy and switched on.
+    bool isActiveAndEnabled() const;
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class Behaviour;
+    friend struct detail::Copier;
+    friend class SceneLoader;
+    GameObject* gameObject_ = nullptr;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;  // OnEnable has run and OnDisable not since
+    bool destroying_ = false;
+};
+
+class Behaviour : public Component {
+public:
+    Behaviour();
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool IsEnabledSelf() const override { return enabled_; }
+
+    // Frame messages: Start once before the first Update; then every frame while active and enabled.
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+
+    // Contact messages; these reach disabled behaviours too.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    /// Starts a routine owned by this behaviour; it runs to its first suspension now.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    /// Calls the registered method `method` of this behaviour after `delay` seconds of scaled time.
+    void Invoke(const std::string& method, float delay);
+    /// Calls it after `delay`, then every `rate` seconds.
+    void InvokeRepeating(const std::string& method, float delay, float rate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& method);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& method) const;
+
+    bool started() const { return started_; }
+
+private:
+    friend class Runtime;
+    friend class GameObject;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool startPending_ = false;
+    uint32_t listIndex_ = UINT32_MAX;  // place in the runtime's behaviour list
+};
+
+}  // namespace hr

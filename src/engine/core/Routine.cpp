@@ -1,0 +1,55 @@
+// The coroutine promise of routines; scheduling lives in the runtime.
+#include "core/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "core/Log.h"
+#include "core/Runtime.h"
+
+namespace hr {
+namespace detail {
+
+Routine RoutinePromise::get_return_object() {
+    return Routine(coro::coroutine_handle<RoutinePromise>::from_promise(*this));
+}
+
+coro::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(
+    coro::coroutine_handle<RoutinePromise> h) noexcept {
+    // A routine awaited by another hands control back to it; a top-level one returns to the runtime.
+    if (auto c = h.promise().continuation) return c;
+    return coro::noop_coroutine();
+}
+
+void RoutinePromise::unhandled_exception() {
+    // A throwing routine ends there; the awaiting routine, if any, goes on.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log(std::string("Routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        Log("Routine stopped by an exception");
+    }
+}
+
+void SuspendCurrentRoutine(coro::coroutine_handle<> where, WaitKind kind, double amount,
+                           std::function<bool()> until) {
+    Runtime::Get().SuspendCurrent(where, kind, amount, std::move(until));
+}
+
+}  // namespace detail
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+}  // namespace hr

@@ -1,0 +1,145 @@
+// The frame loop and the world it runs: every live object, the behaviour list, pending starts,
+// routines, delayed calls, deferred destruction and scene loads. One frame:
+//   1. clocks: real delta clamped to maximumDeltaTime, scaled by timeScale; queued scene loads
+//   2. fixed steps from an accumulator of scaled time: FixedUpdate, physics, contacts, fixed routines
+//   3. input: pointer and key events
+//   4. Update; tweens; routines waiting a frame, seconds or a condition; delayed calls
+//   5. LateUpdate; end-of-frame routines; deferred destruction; end-of-frame hooks; rendering
+// Pending Starts run at the start of phases 2, 4 and 5.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
+#include "core/Routine.h"
+#include "core/Scene.h"
+
+namespace hr {
+
+class Behaviour;
+class Component;
+class GameObject;
+
+/// Where modules (physics, tweens, input, rendering, saved settings) plug into the frame.
+enum class FramePhase {
+    FrameStart,  ///< after the clocks and scene loads, before the fixed steps
+    Physics,     ///< inside each fixed step, after FixedUpdate
+    Input,       ///< phase 3
+    AfterUpdate, ///< after Update, before routines (the tweening facility)
+    EndOfFrame,  ///< after deferred destruction (saved settings are written here)
+    Render,      ///< last
+    Count
+};
+
+class Runtime {
+public:
+    static Runtime& Get();
+
+    /// Runs one frame with `realDelta` seconds of wall time since the last one.
+    void Frame(double realDelta);
+    /// Destroys every object and scene and resets clocks, statics and queues: a clean process state.
+    void Reset();
+    /// Sends OnApplicationQuit to every live behaviour.
+    void Quit();
+
+    /// Adds a hook to a phase; hooks of one phase run in order of registration. Returns an id.
+    int AddHook(FramePhase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+    /// Registers a function run by Reset (statics of modules and of the game).
+    static void AddResetHook(std::function<void()> hook);
+
+    /// Number of fixed steps the last frame ran.
+    int lastFixedSteps() const { return lastFixedSteps_; }
+    /// Number of live behaviours in the frame list.
+    size_t behaviourCount() const;
+
+    // ---- used by the object model ----
+    void OnBehaviourAwake(Behaviour* b);
+    void OnBehaviourDestroyed(Behaviour* b);
+    void RequestStart(Behaviour* b);
+    void StopRoutinesOf(const Behaviour* b);
+    void CancelInvokesOf(const Behaviour* b);
+    RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
+    void StopRoutine(const Behaviour* owner, RoutineHandle handle);
+    void AddInvoke(Behaviour* owner, const std::string& method, double delay, double rate);
+    void CancelInvoke(const Behaviour* owner, const std::string* method);
+    bool IsInvoking(const Behaviour* owner, const std::string* method) const;
+    void QueueDestroy(Object* target, float delay);
+    /// Destroys an object tree or a component now (OnDisable, OnDestroy, then free).
+    void DestroyNow(Object* target);
+    void SuspendCurrent(coro::coroutine_handle<> where, detail::WaitKind kind, double amount,
+                        std::function<bool()> until);
+
+    // ---- scenes ----
+    struct SceneRequest {
+        std::string name;
+        int buildIndex = -1;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::shared_ptr<AsyncOperation> op;  // set for background loads
+        int framesToWait = 0;
+    };
+    void QueueSceneLoad(SceneRequest request);
+    Scene* activeScene();
+    Scene* keepAliveScene();
+    Scene* templateScene();
+    Scene* NewScene(const std::string& name, const std::string& path, int buildIndex);
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    void SetActiveScene(Scene* s) { active_ = s; }
+    /// Wakes a tree built dormant (scene load, Instantiate): Awake and OnEnable in tree order.
+    void Activate(GameObject* root);
+    Event<Scene*, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
+    /// Loads a scene now, outside the frame (the scene runner's first scene). Returns the error, or "".
+    std::string LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode);
+
+private:
+    Runtime();
+    struct RoutineState;
+    struct InvokeState;
+    struct DestroyRequest;
+    struct Hook {
+        int id;
+        std::function<void()> fn;
+    };
+
+    void RunHooks(FramePhase phase);
+    void RunPendingStarts();
+    void ProcessSceneLoads();
+    void RunFixedStep();
+    void ResumeRoutines(detail::WaitKind kind);
+    void Resume(RoutineState& r);
+    void FireInvokes();
+    void ProcessDestroys();
+    void CompactBehaviours();
+    std::string LoadSceneFile(const SceneRequest& req);
+
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> pendingStarts_;
+    bool behavioursDirty_ = false;
+
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    RoutineState* current_ = nullptr;
+    std::vector<std::unique_ptr<InvokeState>> invokes_;
+    std::vector<DestroyRequest> destroys_;
+
+    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    int nextHookId_ = 1;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes in load order
+    std::unique_ptr<Scene> keepAlive_;
+    std::unique_ptr<Scene> templates_;
+    Scene* active_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::vector<SceneRequest> sceneRequests_;
+    Event<Scene*, LoadSceneMode> sceneLoaded_;
+
+    double accumulator_ = 0;
+    double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0;
+    int lastFixedSteps_ = 0;
+};
+
+}  // namespace hr
