@@ -7,6 +7,7 @@
 
 #include "core/Content.h"
 #include "core/GameObject.h"
+#include "core/Input.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "reflect/Registry.h"
@@ -106,6 +107,7 @@ void Runtime::Frame(double realDelta) {
     Time::deltaTime = static_cast<float>(scaled);
     Time::time = static_cast<float>(time_);
 
+    Input::BeginFrame();
     ProcessSceneLoads();
     RunHooks(FramePhase::FrameStart);
 
@@ -589,6 +591,7 @@ void Runtime::Reset() {
     lastFixedSteps_ = 0;
     current_ = nullptr;
     Time::Reset();
+    Input::Reset();
     for (auto& h : resetHooks()) h();
 }
 
