@@ -1,5 +1,6 @@
 #include "EngineSetup.h"
 
+#include "core/Random.h"
 #include "core/Runtime.h"
 #include "platform/Prefs.h"
 #include "reflect/CoreTypes.h"
@@ -11,6 +12,7 @@ void InitEngine() {
     if (done) return;
     done = true;
     RegisterCoreTypes();
+    Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
     Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });
 }

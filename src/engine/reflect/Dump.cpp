@@ -13,9 +13,10 @@ json DumpObject(const GameObject* go) {
     o["active"] = go->activeSelf();
     const Transform* t = go->transform();
     Vector3 p = t->position(), r = t->eulerAngles(), s = t->localScale();
-    o["position"] = {p.x, p.y, p.z};
-    o["rotation"] = {r.x, r.y, r.z};
-    o["scale"] = {s.x, s.y, s.z};
+    auto vec = [](const Vector3& v) { return json::array({v.x + 0.0f, v.y + 0.0f, v.z + 0.0f}); };
+    o["position"] = vec(p);
+    o["rotation"] = vec(r);
+    o["scale"] = vec(s);
     json comps = json::array();
     for (const Component* c : go->components()) {
         const TypeInfo* type = c->GetType();

@@ -224,7 +224,8 @@ json WriteFields(const TypeInfo* type, const void* self) {
 }
 
 json WriteValue(const FieldType& t, const void* value) {
-    auto number = [](double d) -> json { return std::isfinite(d) ? json(d) : json(nullptr); };
+    // NaN has no JSON number; -0 prints as 0 so dumps compare cleanly.
+    auto number = [](double d) -> json { return std::isfinite(d) ? json(d + 0.0) : json(nullptr); };
     switch (t.kind) {
         case FieldKind::Bool: return *static_cast<const bool*>(value);
         case FieldKind::Int: return *static_cast<const int*>(value);
