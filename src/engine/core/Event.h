@@ -23,7 +23,8 @@ public:
 
     Token Subscribe(Handler h) {
         Token token = nextToken_.fetch_add(1) + 1;
-        Exchange([&](List& l) { l.push_back({token, std::move(h)}); });
+        // Copied, not moved: a lost compare-and-exchange runs the edit again.
+        Exchange([&](List& l) { l.push_back({token, h}); });
         return token;
     }
     void Unsubscribe(Token token) {
