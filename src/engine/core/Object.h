@@ -3,6 +3,7 @@
 // destroyed, so nothing dangles when an object dies mid-frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hr {

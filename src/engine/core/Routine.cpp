@@ -14,13 +14,6 @@ Routine RoutinePromise::get_return_object() {
     return Routine(coro::coroutine_handle<RoutinePromise>::from_promise(*this));
 }
 
-coro::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(
-    coro::coroutine_handle<RoutinePromise> h) noexcept {
-    // A routine awaited by another hands control back to it; a top-level one returns to the runtime.
-    if (auto c = h.promise().continuation) return c;
-    return coro::noop_coroutine();
-}
-
 void RoutinePromise::unhandled_exception() {
     // A throwing routine ends there; the awaiting routine, if any, goes on.
     try {

@@ -28,12 +28,9 @@ struct RoutinePromise {
     coro::coroutine_handle<> continuation;  // the routine awaiting this one, if any
     Routine get_return_object();
     coro::suspend_always initial_suspend() noexcept { return {}; }
-    struct FinalAwaiter {
-        bool await_ready() noexcept { return false; }
-        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<RoutinePromise> h) noexcept;
-        void await_resume() noexcept {}
-    };
-    FinalAwaiter final_suspend() noexcept { return {}; }
+    // A finished routine always stops at its end; the runtime then resumes the routine that awaited
+    // it (a trampoline rather than symmetric transfer, which WebAssembly cannot do without tail calls).
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 };
@@ -71,11 +68,13 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
 
-    // Awaiting a routine runs it at once, inside the awaiting one, until it finishes.
+    // Awaiting a routine runs it at once; the awaiting one goes on when it finishes (at once, if it
+    // never waits).
     bool await_ready() const noexcept { return done(); }
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> awaiting) noexcept {
+    bool await_suspend(coro::coroutine_handle<> awaiting) {
         handle_.promise().continuation = awaiting;
-        return handle_;
+        handle_.resume();
+        return !handle_.done();
     }
     void await_resume() const noexcept {}
 

@@ -242,7 +242,13 @@ void Runtime::Resume(RoutineState& r) {
     current_ = &r;
     r.executing = true;
     r.kind = detail::WaitKind::None;
-    r.resumePoint.resume();
+    auto h = Routine::Handle::from_address(r.resumePoint.address());
+    h.resume();
+    // A nested routine that finished hands over to the one awaiting it, and so on up.
+    while (!r.stopRequested && h.done() && h.promise().continuation) {
+        h = Routine::Handle::from_address(h.promise().continuation.address());
+        h.resume();
+    }
     r.executing = false;
     current_ = previous;
     if (r.top.done() || r.stopRequested || r.kind == detail::WaitKind::None) {
