@@ -405,6 +405,50 @@ Component* InstantiateComponentTree(const Component* original, const Vector3& po
 }
 }  // namespace detail
 
+namespace {
+
+/// "Name#3" names the third of the siblings called "Name".
+GameObject* PickSegment(const std::vector<GameObject*>& candidates, const std::string& segment) {
+    std::string name = segment;
+    int nth = 1;
+    size_t hash = segment.rfind('#');
+    if (hash != std::string::npos && hash + 1 < segment.size() &&
+        segment.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+        name = segment.substr(0, hash);
+        nth = std::stoi(segment.substr(hash + 1));
+    }
+    for (GameObject* go : candidates)
+        if (go->name == name && --nth == 0) return go;
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* FindObjectByPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    Runtime& rt = Runtime::Get();
+    std::vector<Scene*> scenes;
+    for (auto& s : rt.scenes()) scenes.push_back(s.get());
+    scenes.push_back(rt.keepAliveScene());
+    for (Scene* s : scenes) {
+        GameObject* cur = PickSegment(s->roots, parts[0]);
+        for (size_t i = 1; i < parts.size() && cur; ++i) {
+            std::vector<GameObject*> kids;
+            for (Transform* t : cur->transform()->children()) kids.push_back(t->gameObject());
+            cur = PickSegment(kids, parts[i]);
+        }
+        if (cur) return cur;
+    }
+    return nullptr;
+}
+
 void Destroy(GameObject* obj, float delay) {
     if (obj) Runtime::Get().QueueDestroy(obj, delay);
 }

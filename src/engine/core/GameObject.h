@@ -153,6 +153,10 @@ T* Instantiate(const T* original, const Vector3& position, const Quaternion& rot
 /// which `delay` seconds of scaled time have passed. OnDisable, then OnDestroy, run first.
 void Destroy(GameObject* obj, float delay = 0);
 void Destroy(Component* component, float delay = 0);
+/// Finds an object by its path as dumps write it ("Root/Child#2/Leaf"), active or not, in every
+/// loaded scene and the keep-alive one. Null when there is none.
+GameObject* FindObjectByPath(const std::string& path);
+
 /// Keeps a root object (and its children) across single scene loads.
 void DontDestroyOnLoad(GameObject* obj);
 
