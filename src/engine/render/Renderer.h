@@ -1,0 +1,55 @@
+// The common part of everything drawn in the 3D world: an enabled switch, the material slots and
+// the material instance rule.
+//
+// Material instance rule: `sharedMaterial` is the asset the renderer was given and may be shared
+// with other renderers. Reading `material()` gives this renderer its own copy of the shared
+// material the first time (named "<name> (Instance)") and the same copy afterwards; changing it
+// affects only this renderer. A material handed over with SetMaterial counts as this renderer's
+// own, so reading `material()` afterwards returns it unchanged (two renderers given the same one
+// keep sharing it). SetSharedMaterial puts a shared asset back into the slot.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/Component.h"
+#include "render/Material.h"
+#include "render/RenderTypes.h"
+
+namespace hr {
+
+template <class T>
+class TypeBuilder;
+
+class Renderer : public Behaviour {
+public:
+    /// One material per sub-mesh; scene field "materials" (names or inline descriptions).
+    std::vector<MaterialPtr> sharedMaterials;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    int sortingOrder = 0;  ///< within one render queue, higher draws later
+
+    /// The first shared material, or null.
+    MaterialPtr sharedMaterial() const;
+    void SetSharedMaterial(MaterialPtr m);
+    void SetSharedMaterials(std::vector<MaterialPtr> ms);
+
+    /// This renderer's own copy of the first material (made on first use), or null with no material.
+    MaterialPtr material();
+    /// Puts `m` into the first slot as this renderer's own material.
+    void SetMaterial(MaterialPtr m);
+    /// Own copies of every slot.
+    std::vector<MaterialPtr> materials();
+    void SetMaterials(std::vector<MaterialPtr> ms);
+
+    /// World-space box around what is drawn (mesh bounds through the transform; a point otherwise).
+    virtual Bounds bounds() const;
+
+    static void Bind(TypeBuilder<Renderer>& b);
+
+private:
+    MaterialPtr OwnSlot(size_t i);
+    std::vector<char> owned_;  // per slot: the slot holds this renderer's own material
+};
+
+}  // namespace hr
