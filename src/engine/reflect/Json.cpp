@@ -72,7 +72,7 @@ void ReadRef(const FieldType& t, RefBase* slot, const json& j, ReadContext& ctx,
             *slot = RefBase(target);
             return;
         }
-        ctx.refs.push_back({slot, compType, path, where, ctx.base, ctx.current});
+        ctx.refs.push_back({slot, compType, path, where, ctx.base, ctx.current, ctx.baseName, ctx.file});
         return;
     }
     if (j.contains("prefab") && j["prefab"].is_string()) {

@@ -29,12 +29,16 @@ struct PendingRef {
     std::string where;
     GameObject* base = nullptr;  ///< prefab root the path is relative to, or null for the scene
     GameObject* owner = nullptr; ///< the object whose field holds the reference
+    std::string baseName;        ///< the prefab root's own name, which paths inside it start with
+    std::string file;            ///< the file the reference was read from
 };
 
 struct ReadContext {
     std::vector<PendingRef> refs;
     GameObject* base = nullptr;
     GameObject* current = nullptr;  ///< the object being read, for error messages
+    std::string baseName;           ///< see PendingRef
+    std::string file;
     /// Resolves {"prefab": name} to a template; throws ContentError when it cannot.
     std::function<GameObject*(const std::string& name, const std::string& where)> templateFor;
     /// When set, {"ref": path} is resolved at once (input scripts) instead of queued.

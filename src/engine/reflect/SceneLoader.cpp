@@ -206,12 +206,13 @@ struct SceneLoader::Builder {
         std::string path = Content::PrefabPath(name);
         pc.loading.push_back(name);
         GameObject* savedBase = ctx.base;
-        std::string savedFile = file;
+        std::string savedFile = file, savedBaseName = ctx.baseName;
         GameObject* go = nullptr;
         try {
             go = NewObject(parent, name);
             ctx.base = go;
-            file = path;
+            ctx.baseName = doc->contains("name") && (*doc)["name"].is_string() ? (*doc)["name"].get<std::string>() : name;
+            file = ctx.file = path;
             ReadObjectFields(go, *doc, "");
         } catch (const ContentError& e) {
             pc.loading.pop_back();
@@ -222,7 +223,8 @@ struct SceneLoader::Builder {
         }
         pc.loading.pop_back();
         ctx.base = savedBase;
-        file = savedFile;
+        ctx.baseName = savedBaseName;
+        file = ctx.file = savedFile;
         return go;
     }
 
@@ -245,7 +247,7 @@ struct SceneLoader::Builder {
         return doc;
     }
 
-    static GameObject* FindPath(GameObject* base, Scene* scene, const std::string& path) {
+    static GameObject* FindPath(GameObject* base, const std::string& baseName, Scene* scene, const std::string& path) {
         std::vector<std::string> parts;
         std::string cur;
         for (char ch : path) {
@@ -280,7 +282,7 @@ struct SceneLoader::Builder {
         if (base) {
             // Inside a prefab: the path may start with the prefab root's own name, or be relative to it.
             cur_obj = base;
-            if (!parts.empty() && (parts[0] == base->name || parts[0] == ".")) first = 1;
+            if (!parts.empty() && (parts[0] == baseName || parts[0] == ".")) first = 1;
         } else {
             cur_obj = pick(scene->roots, parts[0]);
             first = 1;
@@ -291,8 +293,9 @@ struct SceneLoader::Builder {
 
     void ResolveRefs() {
         for (PendingRef& r : ctx.refs) {
-            GameObject* go = FindPath(r.base, scene, r.path);
+            GameObject* go = FindPath(r.base, r.baseName, scene, r.path);
             ctx.current = r.owner;
+            if (!r.file.empty()) file = r.file;
             if (!go) throw ContentError(r.where, "dangling reference: no object at path '" + r.path + "'");
             Object* target = go;
             if (r.componentType) {
@@ -328,7 +331,7 @@ std::string SceneLoader::ReadFile(const std::string& path, SceneDocument& out) {
 
 std::string SceneLoader::Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots) {
     Builder b;
-    b.file = doc.file;
+    b.file = b.ctx.file = doc.file;
     b.scene = scene;
     const json& objects = (*doc.json)["objects"];
     size_t before = scene->roots.size();
@@ -374,11 +377,14 @@ GameObject* SceneLoader::Template(const std::string& prefabName, std::string* er
 GameObject* SceneLoader::TemplateFromJson(const json& object, const std::string& label, std::string* error) {
     Builder b;
     b.scene = Runtime::Get().templateScene();
-    b.file = label;
+    b.file = b.ctx.file = label;
     try {
         GameObject* go = b.BuildObject(object, nullptr, "");
         b.ctx.base = nullptr;
-        for (PendingRef& r : b.ctx.refs) r.base = go;
+        for (PendingRef& r : b.ctx.refs) {
+            r.base = go;
+            r.baseName = go->name;
+        }
         b.ResolveRefs();
         return go;
     } catch (const ContentError& e) {
