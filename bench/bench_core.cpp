@@ -1,0 +1,87 @@
+// Frame dispatch cost per behaviour and scene load speed.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "EngineSetup.h"
+#include "core/GameObject.h"
+#include "core/Runtime.h"
+#include "core/Scene.h"
+#include "reflect/Registry.h"
+
+namespace {
+
+using namespace hr;
+
+/// A behaviour with every frame message, each doing a little work the compiler cannot drop.
+class Ticker : public Behaviour {
+public:
+    float value = 0;
+    int ticks = 0;
+    void FixedUpdate() override { value += 0.5f; }
+    void Update() override { ++ticks; }
+    void LateUpdate() override { value *= 0.999f; }
+    static void Bind(TypeBuilder<Ticker>& b) { b.Field("value", &Ticker::value).Field("ticks", &Ticker::ticks); }
+};
+
+void Setup() {
+    InitEngine();
+    RegisterComponent<Ticker, Behaviour>("Ticker", &Ticker::Bind);
+    Runtime::Get().Reset();
+}
+
+// One frame at 50 fixed steps a second (one fixed step per frame): every behaviour gets FixedUpdate,
+// Update and LateUpdate. Reported per behaviour per frame.
+void BM_FrameDispatch(benchmark::State& state) {
+    Setup();
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) GameObject::Create("T")->AddComponent<Ticker>();
+    Runtime::Get().Frame(0.02);  // Starts
+    for (auto _ : state) Runtime::Get().Frame(0.02);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+std::string WriteScene(int objects) {
+    nlohmann::json scene;
+    scene["name"] = "Generated";
+    nlohmann::json roots = nlohmann::json::array();
+    // Groups of ten: a root with nine children, each with a component and a few fields.
+    for (int g = 0; g < objects / 10; ++g) {
+        nlohmann::json root = {{"name", "Group"}, {"position", {g, 0, 0}}, {"children", nlohmann::json::array()}};
+        for (int c = 0; c < 9; ++c)
+            root["children"].push_back({{"name", "Part"},
+                                        {"position", {0, c, 0}},
+                                        {"rotation", {0, 10 * c, 0}},
+                                        {"components", {{{"type", "Ticker"}, {"value", c}}}}});
+        roots.push_back(root);
+    }
+    scene["objects"] = roots;
+    std::string path = (std::filesystem::temp_directory_path() / "holdrun_bench_scene.json").string();
+    std::ofstream(path) << scene.dump();
+    return path;
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+    Setup();
+    const int n = static_cast<int>(state.range(0));
+    std::string path = WriteScene(n);
+    for (auto _ : state) {
+        std::string err = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
+        if (!err.empty()) state.SkipWithError(err.c_str());
+    }
+    state.counters["objects_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
+    Runtime::Get().Reset();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SceneLoad)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// The holdrun executable end to end: exit codes, one-line errors and the dump on stdout.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+Result Run(const std::string& args) {
+    std::string dataDir = (std::filesystem::temp_directory_path() / "holdrun-app-test").string();
+    std::string cmd = std::string(HR_HOLDRUN_EXE) + " " + args + " --data-dir " + dataDir + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(HoldrunSim, RunsABuildListSceneAndPrintsJsonLines) {
+    Result r = Run("sim Demo --frames 6 --dump-at 0.05");
+    ASSERT_EQ(r.code, 0) << r.out;
+    size_t first = r.out.find('\n');
+    ASSERT_NE(first, std::string::npos);
+    auto line = nlohmann::json::parse(r.out.substr(0, first));
+    EXPECT_EQ(line["scene"], "Demo");
+    EXPECT_EQ(line["frame"], 3);
+    EXPECT_FALSE(line["objects"].empty());
+}
+
+TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
+    const char* cases[] = {
+        "sim Demo --frames many",
+        "sim Demo --bogus",
+        "sim NoSuchScene",
+        "sim Demo --input /no/such/file.json",
+        "sim Demo --dump-at 1,x",
+        "frobnicate",
+    };
+    for (const char* args : cases) {
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << "\n" << r.out;
+    }
+}
+
+}  // namespace
