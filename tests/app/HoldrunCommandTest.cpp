@@ -15,7 +15,7 @@ struct Result {
     std::string out;
 };
 
-Result Run(const std::string& args) {
+Result Holdrun(const std::string& args) {
     std::string dataDir = (std::filesystem::temp_directory_path() / "holdrun-app-test").string();
     std::string cmd = std::string(HR_HOLDRUN_EXE) + " " + args + " --data-dir " + dataDir + " 2>&1";
     Result r;
@@ -30,7 +30,7 @@ Result Run(const std::string& args) {
 }
 
 TEST(HoldrunSim, RunsABuildListSceneAndPrintsJsonLines) {
-    Result r = Run("sim Demo --frames 6 --dump-at 0.05");
+    Result r = Holdrun("sim Demo --frames 6 --dump-at 0.05");
     ASSERT_EQ(r.code, 0) << r.out;
     size_t first = r.out.find('\n');
     ASSERT_NE(first, std::string::npos);
@@ -50,7 +50,7 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
         "frobnicate",
     };
     for (const char* args : cases) {
-        Result r = Run(args);
+        Result r = Holdrun(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << "\n" << r.out;
     }
