@@ -42,7 +42,7 @@ void BM_FrameDispatch(benchmark::State& state) {
     Runtime::Get().Frame(0.02);  // Starts
     for (auto _ : state) Runtime::Get().Frame(0.02);
     state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Runtime::Get().Reset();
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
