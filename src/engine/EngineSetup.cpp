@@ -4,6 +4,7 @@
 #include "core/Runtime.h"
 #include "platform/Prefs.h"
 #include "reflect/CoreTypes.h"
+#include "render/RenderModule.h"
 
 namespace hr {
 
@@ -12,6 +13,7 @@ void InitEngine() {
     if (done) return;
     done = true;
     RegisterCoreTypes();
+    RegisterRenderTypes(), InstallRender();
     Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
     Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });

@@ -47,6 +47,10 @@ public:
 
     static void Bind(TypeBuilder<Renderer>& b);
 
+protected:
+    /// The world-space box around a local box under a transform.
+    static Bounds WorldBoundsOf(const Transform* t, const Bounds& local);
+
 private:
     MaterialPtr OwnSlot(size_t i);
     std::vector<char> owned_;  // per slot: the slot holds this renderer's own material

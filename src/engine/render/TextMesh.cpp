@@ -1,0 +1,21 @@
+// Text meshes: registration.
+#include "render/TextMesh.h"
+
+#include "reflect/Registry.h"
+
+namespace hr {
+
+void TextMesh::Bind(TypeBuilder<TextMesh>& b) {
+    b.Field("text", &TextMesh::text)
+        .Field("color", &TextMesh::color)
+        .Field("characterSize", &TextMesh::characterSize)
+        .Field("fontSize", &TextMesh::fontSize)
+        .Field("fontStyle", &TextMesh::fontStyle)
+        .Field("anchor", &TextMesh::anchor)
+        .Field("alignment", &TextMesh::alignment)
+        .Field("lineSpacing", &TextMesh::lineSpacing)
+        .Field("offsetZ", &TextMesh::offsetZ)
+        .Field("font", &TextMesh::font);
+}
+
+}  // namespace hr
