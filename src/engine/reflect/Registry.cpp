@@ -5,6 +5,7 @@
 
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 
 namespace hr {
 namespace {
@@ -111,6 +112,8 @@ std::vector<const TypeInfo*> Registry::TypesWithStatics() {
         if (!t->statics.empty()) out.push_back(t);
     return out;
 }
+
+void AddStaticReset(std::function<void()> restore) { Runtime::AddResetHook(std::move(restore)); }
 
 std::string CallMethod(Component* target, const std::string& method, const MethodArg& arg) {
     if (!target) return "no target for " + method;

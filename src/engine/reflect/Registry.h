@@ -159,6 +159,9 @@ public:
     static std::vector<const TypeInfo*> TypesWithStatics();
 };
 
+/// Runs `restore` whenever the runtime resets (statics go back to the values they had when registered).
+void AddStaticReset(std::function<void()> restore);
+
 /// Calls a registered method by name on a component; returns "" or why it could not.
 std::string CallMethod(Component* target, const std::string& method, const MethodArg& arg);
 
@@ -316,9 +319,11 @@ public:
         info_->fields.back().dump = false;
         return *this;
     }
-    /// An app-lifetime static (singleton instance, counters); dumped under "statics".
+    /// An app-lifetime static (singleton instance, counters); dumped under "statics" and put back to
+    /// its value at registration whenever the runtime resets.
     template <class V>
     TypeBuilder& Static(const char* name, V* variable) {
+        AddStaticReset([variable, initial = *variable] { *variable = initial; });
         FieldInfo f;
         f.name = name;
         f.type = detail::TypeOf<V>();

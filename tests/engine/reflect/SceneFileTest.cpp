@@ -203,8 +203,11 @@ TEST_F(SceneFiles, DumpsShowWorldPlacementAndEveryField) {
     EXPECT_EQ(fields["points"][2], nullptr);
     EXPECT_EQ(fields["inners"][1]["weight"], 2.0);
     EXPECT_EQ(fields["tint"], json::array({1.0, 0.5, 0.0, 1.0}));
-    json statics = DumpStatics();
-    EXPECT_EQ(statics["Kinds"]["loads"], 0);
+    Kinds::loads = 7;
+    EXPECT_EQ(DumpStatics()["Kinds"]["loads"], 7);
+    Runtime::Get().Reset();
+    EXPECT_EQ(Kinds::loads, 0) << "statics go back to their registered values on reset";
+    ASSERT_EQ(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single), "");
 
     // Methods by name, with an argument.
     auto* k = FindObjectByPath("Holder")->GetComponent<Kinds>();
