@@ -5,6 +5,7 @@
 #include "platform/Prefs.h"
 #include "reflect/CoreTypes.h"
 #include "render/RenderModule.h"
+#include "tween/TweenModule.h"
 
 namespace hr {
 
@@ -13,6 +14,7 @@ void InitEngine() {
     if (done) return;
     done = true;
     RegisterCoreTypes();
+    RegisterTweenTypes(), InstallTweens();
     RegisterRenderTypes(), InstallRender();
     Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
