@@ -1,5 +1,6 @@
 #include "EngineSetup.h"
 
+#include "anim/AnimModule.h"
 #include "core/Random.h"
 #include "core/Runtime.h"
 #include "platform/Prefs.h"
@@ -16,6 +17,7 @@ void InitEngine() {
     RegisterCoreTypes();
     RegisterTweenTypes(), InstallTweens();
     RegisterRenderTypes(), InstallRender();
+    RegisterAnimTypes(), InstallAnim();
     Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
     Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });

@@ -1,0 +1,42 @@
+// The registry of state hook types and making hooks from their file descriptions.
+#include "anim/StateMachineBehaviour.h"
+
+#include <map>
+
+#include "reflect/Json.h"
+
+namespace hr {
+namespace {
+std::map<std::string, detail::StateBehaviourFactory>& factories() {
+    static std::map<std::string, detail::StateBehaviourFactory> f;
+    return f;
+}
+}  // namespace
+
+TypeInfo* detail::RegisterStateBehaviourBase() { return RegisterRecord<StateMachineBehaviour>("StateMachineBehaviour"); }
+
+void detail::AddStateBehaviourFactory(const std::string& name, StateBehaviourFactory make) {
+    factories()[name] = make;
+}
+
+std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const std::string& type, const void* fieldsJson,
+                                                                   const std::string& where, std::string* error) {
+    auto it = factories().find(type);
+    const TypeInfo* info = Registry::Find(type);
+    if (it == factories().end() || !info) {
+        if (error) *error = "no state hook type \"" + type + "\"";
+        return nullptr;
+    }
+    void* self = nullptr;
+    std::unique_ptr<StateMachineBehaviour> hook(it->second(&self));
+    try {
+        ReadContext ctx;
+        ReadFields(info, self, *static_cast<const json*>(fieldsJson), ctx, where);
+    } catch (const ContentError& e) {
+        if (error) *error = e.where + ": " + e.what();
+        return nullptr;
+    }
+    return hook;
+}
+
+}  // namespace hr
