@@ -20,6 +20,7 @@ void Extras::Clear() {
     onColor = nullptr;
     lookTarget = nullptr;
     lookTime = 0;
+    lookElapsed = 0;
     path.clear();  // keeps its capacity for the next path
     pathDef = {};
     prepended = false;

@@ -75,6 +75,7 @@ struct Extras {
     std::function<void(const Color&)> onColor;
     Ref<GameObject> lookTarget;
     float lookTime = 0;
+    float lookElapsed = 0;      ///< seconds spent turning so far
     std::vector<Vector3> path;  ///< the curve's points (with the start position first when prepended)
     PathDef pathDef;
     bool prepended = false;     ///< moveToPath put the present position in front of the points

@@ -274,8 +274,12 @@ void Write(Record& r, Transform* t, float e, At at) {
 // ---- facing ------------------------------------------------------------------------------------
 
 void Look(Record& r, Transform* t, float dt) {
-    const Extras& x = ExtrasOf(r);
-    const float share = x.lookTime > 0 ? Clamp01(dt / x.lookTime) : 1.0f;
+    Extras& x = ExtrasOf(r);
+    // Each frame turns its share of what is left of the look time, so a still target is faced
+    // exactly when the look time is up; after that the object keeps facing it.
+    const float left = x.lookTime - x.lookElapsed;
+    const float share = left > dt ? dt / left : 1.0f;
+    x.lookElapsed += dt;
     if (GameObject* target = x.lookTarget.get()) {
         const Vector3 dir = target->transform()->position() - t->position();
         if (SqrMagnitude(dir) < 1e-10f) return;
