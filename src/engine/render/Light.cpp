@@ -6,7 +6,8 @@
 namespace hr {
 
 void Light::Bind(TypeBuilder<Light>& b) {
-    b.Field("type", &Light::type)
+    // "type" names the component itself in scene files and dumps, so the light's kind goes by "lightType".
+    b.Field("lightType", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
