@@ -39,6 +39,7 @@ Claim ClaimOf(Op op) {
     if (op <= Op::MovePath) return Claim::Position;
     if (op <= Op::RotateAdd) return Claim::Rotation;
     if (op <= Op::ScaleAdd) return Claim::Scale;
+    // Shakes and punches: each has its own slot, in the same order in both enumerations.
     if (op <= Op::PunchScale) return static_cast<Claim>(static_cast<int>(Claim::ShakePosition) +
                                                         (static_cast<int>(op) - static_cast<int>(Op::ShakePosition)));
     return Claim::None;

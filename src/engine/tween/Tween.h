@@ -21,7 +21,8 @@
 // - Callbacks: onStart once, when the first run begins; onUpdate on every frame the tween moves
 //   (after the new value is written); onComplete at the end with onCompleteArg. Looping and
 //   ping-pong tweens never end, so they call onComplete at the end of every repetition or leg.
-//   Callbacks may start and stop tweens freely; tweens started by a callback first move next frame.
+//   Callbacks may start and stop tweens freely; tweens started by a callback first move next frame,
+//   while a tween started earlier in the frame (in Update, say) makes its first move this frame.
 #pragma once
 
 #include <any>

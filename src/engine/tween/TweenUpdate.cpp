@@ -171,7 +171,7 @@ void Step(size_t i, float scaled, float unscaled) {
     const StepEvents ev = Advance(r, t, dt);
     if (ev.finished) Kill(i);
     if (r.extra < 0) return;
-    if (ev.moved && ExtrasOf(r).HasLook()) Look(r, t, dt);
+    if (ev.moved && ClaimOf(r.op) == Claim::Position && ExtrasOf(r).HasLook()) Look(r, t, dt);  // moves only
     Notify(i, ev);
 }
 

@@ -182,6 +182,39 @@ TEST_F(TweenControl, ReplacingFromACompletionCallbackHandsThePropertyOver) {
     EXPECT_EQ(Tween::Count(), 0u);
 }
 
+TEST_F(TweenControl, CallbacksMayStartAndStopTweensWhileTheTableIsWalked) {
+    GameObject* spawner = GameObject::Create("Spawner");
+    GameObject* victim = GameObject::Create("Victim");
+    std::vector<GameObject*> spawned;
+    for (int i = 0; i < 300; ++i) spawned.push_back(GameObject::Create("Spawned"));
+    int victimUpdates = 0, spawnedMoves = 0, spawnerUpdates = 0;
+    TweenId victimId;
+    TweenDef def = Linear(0.5f);
+    def.onUpdate = [&] {
+        if (++spawnerUpdates != 2) return;
+        // Enough new tweens with callbacks to make both tables grow under the running callback.
+        for (GameObject* g : spawned) {
+            TweenDef each = Linear(1);
+            each.onUpdate = [&] { ++spawnedMoves; };
+            Tween::MoveTo(g, {1, 0, 0}, each);
+        }
+        Tween::Stop(victimId);  // later in the table than this tween
+    };
+    Tween::MoveTo(spawner, {1, 0, 0}, def);
+    TweenDef victimDef = Linear(1);
+    victimDef.onUpdate = [&] { ++victimUpdates; };
+    victimId = Tween::MoveTo(victim, {1, 0, 0}, victimDef);
+    Frames(2);
+    EXPECT_EQ(victimUpdates, 1);  // stopped before its turn in the second frame
+    EXPECT_EQ(spawnedMoves, 0);   // started this frame by a callback: they move from the next
+    Frame();
+    EXPECT_EQ(spawnedMoves, 300);
+    Frames(30);
+    EXPECT_EQ(spawner->transform()->localPosition(), Vector3(1, 0, 0));
+    EXPECT_EQ(spawnerUpdates, 30);
+    EXPECT_EQ(Tween::Count(), 300u);
+}
+
 TEST_F(TweenControl, FindAndHasRunningTweenSeeTheObjectsTweensInOrder) {
     GameObject* part = GameObject::Create("Part");
     EXPECT_FALSE(Tween::Find(part));
