@@ -123,7 +123,7 @@ public:
     // ---- control ----
     static void Stop(TweenId id);                 ///< ends it where it is, without completing
     static void StopAll(GameObject* go);          ///< every tween of the object, left where they are
-    static bool IsAlive(TweenId id);              ///< started and not yet finished, stopped or orphaned
+    static bool IsAlive(TweenId id);              ///< not yet finished, stopped or left without its object
     static bool IsRunning(TweenId id);            ///< alive and moving (false while waiting a delay)
     static bool HasRunningTween(GameObject* go);  ///< some tween of the object is moving
     static TweenId Find(GameObject* go);          ///< the object's oldest live tween, or null
