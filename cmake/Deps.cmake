@@ -24,6 +24,13 @@ if(NOT HR_WEB)
   find_package(Threads REQUIRED)
   add_library(hr_native_thirdparty INTERFACE)
   target_link_libraries(hr_native_thirdparty INTERFACE Threads::Threads)
+  # The window (GLFW), the offscreen context (EGL) and OpenGL ES 3 itself.
+  find_package(PkgConfig REQUIRED)
+  find_package(glfw3 REQUIRED)
+  pkg_check_modules(HR_GLES REQUIRED IMPORTED_TARGET egl glesv2)
+  add_library(hr_native_gl INTERFACE)
+  target_link_libraries(hr_native_gl INTERFACE PkgConfig::HR_GLES)
+  target_link_libraries(hr_native_thirdparty INTERFACE hr_native_gl glfw)
 else()
   # GoogleTest for the browser build comes from the sources Debian ships, built with emscripten.
   set(GTEST_SRC /usr/src/googletest)

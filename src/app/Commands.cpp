@@ -1,11 +1,14 @@
-// Command line of `holdrun`: `sim` runs a scene headless and prints JSON lines of state.
+// Command line of `holdrun`: `sim` runs a scene headless and prints JSON lines of state; `shot`
+// runs one the same way and saves a frame as a picture.
 #include "app/Commands.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "platform/SceneRunner.h"
+#include "platform/native/Shot.h"
 
 namespace hr::app {
 namespace {
@@ -29,6 +32,17 @@ std::vector<double> ParseTimes(const std::string& text) {
         start = comma + 1;
     }
     return out;
+}
+
+/// "720x1280" into a width and a height; throws CLI::ValidationError otherwise.
+void ParseSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
+        w > 8192 || h > 8192)
+        throw CLI::ValidationError("--size", "'" + text + "' is not a size WxH (1..8192 pixels each)");
+    *width = w;
+    *height = h;
 }
 
 }  // namespace
@@ -55,8 +69,20 @@ int Main(int argc, char** argv) {
     simCmd->add_option("--data-dir", sim.dataDir, "Folder for saved settings and the log");
     simCmd->add_option("--content", sim.contentDir, "Content folder (default: the project's content/)");
 
+    ShotOptions shot;
+    std::string shotSize;
+    CLI::App* shotCmd = app.add_subcommand("shot", "Run a scene headless to a time and save that frame as a PNG");
+    shotCmd->add_option("scene", shot.run.scene, "A scene file's path or a scene name from the build list")->required();
+    shotCmd->add_option("--at", shot.at, "Seconds to run before the picture is taken")->required();
+    shotCmd->add_option("--out", shot.out, "PNG file to write")->required();
+    shotCmd->add_option("--size", shotSize, "Picture size WxH in pixels (default 720x1280)");
+    shotCmd->add_option("--input", shot.run.inputFile, "JSON timeline of input events")->check(CLI::ExistingFile);
+    shotCmd->add_option("--data-dir", shot.run.dataDir, "Folder for saved settings and the log");
+    shotCmd->add_option("--content", shot.run.contentDir, "Content folder (default: the project's content/)");
+
     try {
         app.parse(argc, argv);
+        if (!shotSize.empty()) ParseSize(shotSize, &shot.width, &shot.height);
         if (*dumpAtOpt) sim.dumpAt = ParseTimes(dumpAt);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
@@ -76,6 +102,12 @@ int Main(int argc, char** argv) {
         std::string error;
         int code = runner.Run(&error);
         if (code != 0) std::cerr << "holdrun sim: " << error << "\n";
+        return code;
+    }
+    if (shotCmd->parsed()) {
+        std::string error;
+        int code = TakeShot(shot, &error);
+        if (code != 0) std::cerr << "holdrun shot: " << error << "\n";
         return code;
     }
     return 2;

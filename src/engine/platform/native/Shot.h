@@ -1,0 +1,30 @@
+// Offscreen pictures (`holdrun shot`): a scene run headless by the scene runner to a time, then
+// that frame drawn by the renderer through EGL without a display and saved as a PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/SceneRunner.h"
+#include "render/gl/GlRenderer.h"
+
+namespace hr {
+
+struct ShotOptions {
+    RunnerOptions run;   ///< scene, input, data and content folders, frame time, seed
+    double at = 0;       ///< seconds of the runner's clock to run before drawing
+    int width = 720;
+    int height = 1280;
+    std::string out;     ///< PNG file; "" draws without writing
+};
+
+struct ShotResult {
+    std::vector<uint8_t> rgba;  ///< width x height, rows from the top
+    RenderStats stats;
+};
+
+/// Runs, draws and writes the picture. Returns 0, or 2 with `error` set.
+int TakeShot(const ShotOptions& options, std::string* error, ShotResult* result = nullptr);
+
+}  // namespace hr

@@ -1,0 +1,78 @@
+// DejaVu Sans baked once into a texture atlas with stb_truetype, and text laid out in lines with
+// that font: the UI texts and the 3D text meshes share it. The atlas keeps a small white block
+// at its corner, so solid UI fills draw in the same batch as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+
+namespace hr::gl {
+
+/// One glyph's quad: corners relative to the block's top-left (y grows downwards), atlas uvs.
+struct GlyphQuad {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    Color color = Color::White();  ///< the run's colour (rich text), white when plain
+    int line = 0;
+};
+
+struct TextLine {
+    float width = 0;  ///< advance width of the line's glyphs
+};
+
+/// Text laid out at one size: quads per glyph, lines with their widths, the block's height.
+struct TextBlock {
+    std::vector<GlyphQuad> quads;
+    std::vector<TextLine> lines;
+    float lineAdvance = 0;  ///< distance from one baseline to the next
+    float height = 0;       ///< lines x advance (the last line without its gap)
+};
+
+struct TextStyle {
+    float size = 14;          ///< em size in output units (pixels for the UI, world units for meshes)
+    float lineSpacing = 1;    ///< times the font's natural line advance
+    float wrapWidth = 0;      ///< break lines at spaces to fit this width; 0: only at newlines
+    bool richText = false;    ///< <color=#rrggbb[aa]>, <b>, <i>, <size=n> tags (the tags are not drawn)
+    bool bold = false;        ///< drawn a touch wider: the atlas holds one weight
+};
+
+class Font {
+public:
+    /// Reads and bakes a TrueType file. False and `error` set when it is missing or unreadable.
+    bool Load(const std::string& path, std::string* error);
+    bool loaded() const { return !atlas_.empty(); }
+
+    int atlasWidth() const { return kAtlasSize; }
+    int atlasHeight() const { return kAtlasSize; }
+    const std::vector<uint8_t>& atlas() const { return atlas_; }  ///< alpha coverage, rows from the top
+    Vector2 whiteUv() const { return {2.0f / kAtlasSize, 2.0f / kAtlasSize}; }
+
+    /// Lays out `text` (UTF-8; '\n' breaks lines) into `out`.
+    void Layout(const std::string& text, const TextStyle& style, TextBlock& out) const;
+    /// The natural baseline-to-baseline distance for an em size.
+    float LineAdvance(float size) const { return size * lineFactor_; }
+
+    /// Where the default font is: next to the executable, then the build's copy of the system font.
+    static std::string DefaultPath();
+
+private:
+    static constexpr int kAtlasSize = 1024;
+    static constexpr float kBakeSize = 64;  // em size of the baked glyphs, pixels
+    struct Glyph {
+        uint32_t codepoint = 0;
+        float x0, y0, x1, y1;  // quad at the bake size relative to the pen on the baseline
+        float u0, v0, u1, v1;
+        float advance;
+    };
+    const Glyph* Find(uint32_t codepoint) const;
+
+    std::vector<uint8_t> atlas_;
+    std::vector<Glyph> glyphs_;  // sorted by codepoint
+    float ascent_ = 0.8f;        // at em 1
+    float lineFactor_ = 1.2f;    // line advance at em 1
+};
+
+}  // namespace hr::gl

@@ -1,0 +1,75 @@
+// Shader program building and GL error reporting.
+#include "render/gl/GlApi.h"
+
+#include <vector>
+
+namespace hr::gl {
+namespace {
+
+GLuint Compile(GLenum kind, const char* source, std::string* log) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    GLint length = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(s, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    *log = text.data();
+    glDeleteShader(s);
+    return 0;
+}
+
+}  // namespace
+
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string* error) {
+    std::string log;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, &log);
+    if (!vs) {
+        *error = std::string(name) + " vertex shader: " + log;
+        return 0;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, &log);
+    if (!fs) {
+        glDeleteShader(vs);
+        *error = std::string(name) + " fragment shader: " + log;
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    GLint length = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(p, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    *error = std::string(name) + " program: " + text.data();
+    glDeleteProgram(p);
+    return 0;
+}
+
+std::string TakeErrors() {
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        const char* n = e == GL_INVALID_ENUM ? "GL_INVALID_ENUM"
+                        : e == GL_INVALID_VALUE ? "GL_INVALID_VALUE"
+                        : e == GL_INVALID_OPERATION ? "GL_INVALID_OPERATION"
+                        : e == GL_OUT_OF_MEMORY ? "GL_OUT_OF_MEMORY"
+                        : e == GL_INVALID_FRAMEBUFFER_OPERATION ? "GL_INVALID_FRAMEBUFFER_OPERATION"
+                                                                : "GL error";
+        if (!out.empty()) out += ", ";
+        out += n;
+    }
+    return out;
+}
+
+}  // namespace hr::gl

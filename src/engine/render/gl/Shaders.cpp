@@ -1,0 +1,134 @@
+// The renderer's GLSL ES 3.00 programs.
+#include "render/gl/Shaders.h"
+
+namespace hr::gl::shaders {
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;      // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec4 uPointPos[4];   // xyz, w = 1 / range
+uniform vec3 uPointColor[4];
+uniform int uPointCount;
+uniform vec2 uFog;           // start, 1 / (end - start)
+out vec4 vColor;
+out vec3 vEmission;
+out vec2 vUv;
+out float vFog;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 world = m * vec4(aPos, 1.0);
+    // Inverse-transpose of a rotation-and-scale matrix without the inverse: divide by the
+    // squared axis scales before rotating.
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 light = vec3(1.0);
+    if (iEmission.w < 0.5) {
+        light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        light += uLightColor * max(dot(n, uLightDir), 0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uPointCount) break;
+            vec3 d = uPointPos[i].xyz - world.xyz;
+            float dist = length(d);
+            float fall = clamp(1.0 - dist * uPointPos[i].w, 0.0, 1.0);
+            light += uPointColor[i] * fall * fall * max(dot(n, d / max(dist, 1e-4)), 0.0);
+        }
+    }
+    vColor = vec4(light, 1.0) * aColor * iColor;
+    vEmission = iEmission.rgb;
+    vUv = aUv;
+    vFog = clamp((distance(world.xyz, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+in vec4 vColor;
+in vec3 vEmission;
+in vec2 vUv;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    c.rgb = mix(c.rgb + vEmission, uFogColor, vFog);
+    fragColor = c;
+}
+)";
+
+const char* kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+out vec4 vColor;
+out vec2 vUv;
+out float vFog;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vFog = clamp((distance(aPos, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform float uFogAmount;    // 0 for UI and additive effects
+in vec4 vColor;
+in vec2 vUv;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    c.rgb = mix(c.rgb, uFogColor, vFog * uFogAmount);
+    fragColor = c;
+}
+)";
+
+const char* kSkyVertex = R"(#version 300 es
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vDir = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+in vec3 vDir;
+out vec4 fragColor;
+void main() {
+    float y = normalize(vDir).y;
+    vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, min(-y * 3.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace hr::gl::shaders

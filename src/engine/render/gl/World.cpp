@@ -1,0 +1,388 @@
+// The 3D pass: the camera, lights, walking the live objects into draw lists, culling, sorting and
+// batching. Opaque draws go front to back within their render queue, one instanced draw per mesh
+// and state; transparent draws (queue above 2500, or a blending material) go back to front.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/GameObject.h"
+#include "core/Runtime.h"
+#include "core/Scene.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/LineRenderer.h"
+#include "render/MeshRenderer.h"
+#include "render/ParticleSystem.h"
+#include "render/SkinnedMeshRenderer.h"
+#include "render/TextMesh.h"
+#include "render/TrailRenderer.h"
+#include "render/gl/GlInternal.h"
+#include "render/gl/Shaders.h"
+
+namespace hr::gl {
+namespace {
+
+// The sky the Skybox clear draws; its horizon is the fog colour too.
+constexpr Vector3 kSkyTop{0.36f, 0.60f, 0.92f};
+constexpr Vector3 kSkyHorizon{0.80f, 0.89f, 0.97f};
+constexpr Vector3 kSkyBottom{0.60f, 0.66f, 0.72f};
+// Fog starts part way to its end, which is the far plane but never past a course's length.
+constexpr float kFogMaxEnd = 180.0f;
+constexpr float kFogStartFraction = 0.45f;
+
+const MaterialPtr& DefaultMaterial() {
+    static MaterialPtr m = [] {
+        auto d = std::make_shared<Material>("Standard");
+        d->name = "Default";
+        return d;
+    }();
+    return m;
+}
+
+uint64_t StateKey(const DrawState& s) {
+    return (uint64_t(s.texture) << 32) | (uint64_t(s.src) << 12) | (uint64_t(s.dst) << 8) | (uint64_t(s.zWrite) << 4) |
+           (uint64_t(s.cull) << 1) | uint64_t(s.flip);
+}
+
+void WalkActive(GameObject* go, const std::function<void(GameObject*)>& visit) {
+    if (!go->activeSelf()) return;
+    visit(go);
+    for (Transform* t : go->transform()->children()) WalkActive(t->gameObject(), visit);
+}
+
+void WalkWorld(const std::function<void(GameObject*)>& visit) {
+    Runtime& rt = Runtime::Get();
+    for (const auto& s : rt.scenes())
+        for (GameObject* root : s->roots) WalkActive(root, visit);
+    for (GameObject* root : rt.keepAliveScene()->roots) WalkActive(root, visit);
+}
+
+}  // namespace
+
+Camera* GlRendererImpl::PickCamera() {
+    if (Camera* m = Camera::main()) return m;
+    std::vector<Camera*> all = Camera::allCameras();
+    return all.empty() ? nullptr : all.front();
+}
+
+void GlRendererImpl::SetUpCamera(Camera* cam) {
+    view = cam->viewMatrix();
+    proj = cam->projectionMatrix();
+    viewProj = proj * view;
+    Transform* t = cam->transform();
+    camPos = t->position();
+    camRight = t->right();
+    camUp = t->up();
+    camForward = t->forward();
+    cullingMask = cam->cullingMask;
+
+    // Frustum planes (Gribb and Hartmann), normals pointing inwards.
+    glm::mat4 m = glm::transpose(viewProj);
+    planes[0] = m[3] + m[0], planes[1] = m[3] - m[0];
+    planes[2] = m[3] + m[1], planes[3] = m[3] - m[1];
+    planes[4] = m[3] + m[2], planes[5] = m[3] - m[2];
+
+    fogEnd = std::min(cam->farClipPlane, kFogMaxEnd);
+    fogStart = fogEnd * kFogStartFraction;
+    const Rect& r = cam->rect;
+    glViewport(GLint(r.x * width), GLint(r.y * height), GLsizei(std::lround(r.width * width)),
+               GLsizei(std::lround(r.height * height)));
+}
+
+void GlRendererImpl::CollectLights() {
+    lights = {};
+    bool sun = false;
+    struct Point {
+        float d2;
+        Vector4 pos;
+        Vector3 color;
+    };
+    std::vector<Point> points;
+    WalkWorld([&](GameObject* go) {
+        for (Component* c : go->components()) {
+            auto* l = dynamic_cast<Light*>(c);
+            if (!l || !l->enabled()) continue;
+            Vector3 col = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
+            if (l->type == LightType::Directional) {
+                if (sun) continue;
+                sun = true;
+                lights.dir = -Normalized(l->transform()->forward());
+                lights.color = col;
+            } else {
+                Vector3 p = l->transform()->position();
+                Vector3 d = p - camPos;
+                points.push_back({Dot(d, d), Vector4(p, 1.0f / std::max(l->range, 1e-3f)), col});
+            }
+        }
+    });
+    if (sun) {
+        lights.sky = {0.46f, 0.48f, 0.55f};
+        lights.ground = {0.26f, 0.25f, 0.25f};
+    } else {  // lit by the sky alone
+        lights.sky = {0.95f, 0.95f, 0.97f};
+        lights.ground = {0.70f, 0.68f, 0.66f};
+    }
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.d2 < b.d2; });
+    for (size_t i = 0; i < points.size() && i < 4; ++i) {
+        lights.pointPos[i] = points[i].pos;
+        lights.pointColor[i] = points[i].color;
+        lights.points = static_cast<int>(i + 1);
+    }
+}
+
+bool GlRendererImpl::Visible(const Bounds& b) const {
+    Vector3 c = b.center, e = b.extents();
+    for (const Vector4& p : planes) {
+        float r = e.x * std::fabs(p.x) + e.y * std::fabs(p.y) + e.z * std::fabs(p.z);
+        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w + r < 0) return false;
+    }
+    return true;
+}
+
+void GlRendererImpl::AddMesh(const std::shared_ptr<Mesh>& mesh, const MaterialPtr& material, const glm::mat4& model,
+                             int order) {
+    GpuMesh* gm = MeshFor(mesh);
+    if (!gm) return;
+    // World bounds of the local box under the model matrix.
+    Vector3 lc = gm->bounds.center, le = gm->bounds.extents();
+    Vector3 wc = Vector3(model * Vector4(lc, 1));
+    Vector3 we{0, 0, 0};
+    for (int i = 0; i < 3; ++i) we += glm::abs(Vector3(model[i])) * le[i];
+    if (!Visible(Bounds{wc, we * 2.0f})) {
+        ++stats.culled;
+        return;
+    }
+    const MaterialLook& look = LookOf(material ? material : DefaultMaterial());
+    MeshItem item{gm, StateOf(*this, look), look.queue, order, Dot(wc - camPos, camForward), {}};
+    item.state.flip = glm::determinant(glm::mat3(model)) < 0;
+    item.inst.model = model;
+    item.inst.color = {look.color.r, look.color.g, look.color.b, look.color.a};
+    item.inst.emission = {look.emission.x, look.emission.y, look.emission.z, look.unlit ? 1.0f : 0.0f};
+    ++stats.meshInstances;
+    if (item.state.blending() || item.queue > 2500) transparentMeshes.push_back(item);
+    else opaque.push_back(item);
+}
+
+void GlRendererImpl::AddSprites(const DrawState& state, int queue, int order, const Vector3& center,
+                                size_t firstStaged) {
+    if (staged.size() <= firstStaged) return;
+    sprites.push_back({state, queue, order, Dot(center - camPos, camForward), uint32_t(firstStaged),
+                       uint32_t(staged.size() - firstStaged)});
+    stats.sprites += int((staged.size() - firstStaged) / 6);
+}
+
+void GlRendererImpl::CollectWorld() {
+    opaque.clear();
+    transparentMeshes.clear();
+    sprites.clear();
+    staged.clear();
+    WalkWorld([&](GameObject* go) {
+        if (!((uint32_t(cullingMask) >> (go->layer & 31)) & 1u)) return;
+        for (Component* c : go->components()) {
+            if (auto* r = dynamic_cast<Renderer*>(c)) {
+                if (!r->enabled()) continue;
+                if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                    if (!mr->mesh) continue;
+                    const glm::mat4& m = mr->transform()->localToWorldMatrix();
+                    if (mr->sharedMaterials.empty()) AddMesh(mr->mesh, nullptr, m, mr->sortingOrder);
+                    for (const MaterialPtr& mat : mr->sharedMaterials) AddMesh(mr->mesh, mat, m, mr->sortingOrder);
+                } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                    if (sr->mesh) AddMesh(sr->mesh, sr->sharedMaterial(), sr->transform()->localToWorldMatrix(), sr->sortingOrder);
+                } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
+                    AddTrail(tr);
+                } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+                    AddLine(lr);
+                }
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+                AddParticles(ps);
+            } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
+                AddTextMesh(tm);
+            }
+        }
+    });
+}
+
+void GlRendererImpl::DrawSky(Camera* cam) {
+    switch (cam->clearFlags) {
+        case CameraClearFlags::SolidColor: {
+            const Color& bg = cam->backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            fogColor = {bg.r, bg.g, bg.b};
+            return;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            fogColor = kSkyHorizon;
+            return;
+        case CameraClearFlags::Nothing:
+            fogColor = kSkyHorizon;
+            return;
+        case CameraClearFlags::Skybox:
+            break;
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+    fogColor = kSkyHorizon;
+    glUseProgram(skyProgram);
+    glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(ku.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(ku.top, 1, &kSkyTop.x);
+    glUniform3fv(ku.horizon, 1, &kSkyHorizon.x);
+    glUniform3fv(ku.bottom, 1, &kSkyBottom.x);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_ALWAYS);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    Draw(GL_TRIANGLES, 3);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRendererImpl::BindInstances(const GpuMesh* mesh, size_t firstInstance) {
+    glBindVertexArray(mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(InstanceData);
+    const size_t base = firstInstance * sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 16));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
+}
+
+void GlRendererImpl::DrawOpaque() {
+    if (opaque.empty()) return;
+    // Group by queue, state and mesh; inside a group nearest first; groups by queue, then by
+    // their nearest member, so near things fill the depth buffer first.
+    std::vector<uint32_t> idx(opaque.size());
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::vector<uint64_t> keys(opaque.size());
+    for (size_t i = 0; i < opaque.size(); ++i) keys[i] = StateKey(opaque[i].state);
+    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+        const MeshItem &x = opaque[a], &y = opaque[b];
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (keys[a] != keys[b]) return keys[a] < keys[b];
+        if (x.mesh != y.mesh) return x.mesh < y.mesh;
+        return x.depth < y.depth;
+    });
+    struct Group {
+        size_t first, count;
+        int queue;
+        float nearest;
+    };
+    std::vector<Group> groups;
+    for (size_t i = 0; i < idx.size(); ++i) {
+        const MeshItem& it = opaque[idx[i]];
+        if (!groups.empty()) {
+            const MeshItem& head = opaque[idx[groups.back().first]];
+            if (head.queue == it.queue && head.mesh == it.mesh && keys[idx[groups.back().first]] == keys[idx[i]]) {
+                ++groups.back().count;
+                continue;
+            }
+        }
+        groups.push_back({i, 1, it.queue, it.depth});
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.nearest < b.nearest;
+    });
+    instances.clear();
+    std::vector<size_t> firsts;
+    for (const Group& g : groups) {
+        firsts.push_back(instances.size());
+        for (size_t k = 0; k < g.count; ++k) instances.push_back(opaque[idx[g.first + k]].inst);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(), GL_STREAM_DRAW);
+    UseMeshProgram();
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        const MeshItem& head = opaque[idx[groups[gi].first]];
+        ApplyState(head.state);
+        BindInstances(head.mesh, firsts[gi]);
+        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(groups[gi].count));
+        Draw(GL_TRIANGLES, head.mesh->indexCount, GLsizei(groups[gi].count));
+    }
+}
+
+void GlRendererImpl::DrawTransparent() {
+    if (transparentMeshes.empty() && sprites.empty()) return;
+    struct Ref {
+        bool sprite;
+        uint32_t index;
+        int queue, order;
+        float depth;
+    };
+    std::vector<Ref> refs;
+    refs.reserve(transparentMeshes.size() + sprites.size());
+    for (uint32_t i = 0; i < transparentMeshes.size(); ++i) {
+        const MeshItem& m = transparentMeshes[i];
+        refs.push_back({false, i, m.queue, m.order, m.depth});
+    }
+    for (uint32_t i = 0; i < sprites.size(); ++i) {
+        const SpriteItem& s = sprites[i];
+        refs.push_back({true, i, s.queue, s.order, s.depth});
+    }
+    std::stable_sort(refs.begin(), refs.end(), [](const Ref& a, const Ref& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
+
+    // Runs of neighbours that can share one draw: same mesh and state, or sprites of one state.
+    struct Run {
+        bool sprite;
+        const GpuMesh* mesh;
+        DrawState state;
+        size_t first, count;  // instances, or stream vertices
+    };
+    std::vector<Run> runs;
+    instances.clear();
+    stream.clear();
+    for (const Ref& r : refs) {
+        if (r.sprite) {
+            const SpriteItem& s = sprites[r.index];
+            if (runs.empty() || !runs.back().sprite || !(runs.back().state == s.state))
+                runs.push_back({true, nullptr, s.state, stream.size(), 0});
+            stream.insert(stream.end(), staged.begin() + s.first, staged.begin() + s.first + s.count);
+            runs.back().count += s.count;
+        } else {
+            const MeshItem& m = transparentMeshes[r.index];
+            if (runs.empty() || runs.back().sprite || runs.back().mesh != m.mesh || !(runs.back().state == m.state))
+                runs.push_back({false, m.mesh, m.state, instances.size(), 0});
+            instances.push_back(m.inst);
+            ++runs.back().count;
+        }
+    }
+    if (!instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (!stream.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(SpriteVertex)), stream.data(), GL_STREAM_DRAW);
+    }
+    int program = -1;
+    for (const Run& run : runs) {
+        ApplyState(run.state);
+        if (run.sprite) {
+            if (program != 1) UseSpriteProgram(viewProj, true), program = 1;
+            glUniform1f(su.fogAmount, run.state.fog ? 1.0f : 0.0f);
+            glBindVertexArray(spriteVao);
+            glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+            Draw(GL_TRIANGLES, GLsizei(run.count));
+        } else {
+            if (program != 0) UseMeshProgram(), program = 0;
+            BindInstances(run.mesh, run.first);
+            glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+            Draw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
+        }
+    }
+}
+
+}  // namespace hr::gl
