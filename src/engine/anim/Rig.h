@@ -33,7 +33,12 @@ void Evaluate(const std::string& rigKind, const std::string& clip, float normali
 void EvaluateBlend(const std::string& rigKind, const std::string& clipA, float timeA, const std::string& clipB,
                    float timeB, float weightB, std::vector<PartPose>& out);
 
+/// Whether `clip` names a clip (names match ignoring case).
 bool HasClip(const std::string& clip);
+/// Seconds one playthrough of `clip` takes at speed 1 (Idle's for unknown names).
+float ClipLength(const std::string& clip);
+/// Whether `clip` repeats every 1.0 of normalised time; one-shots hold their last pose after 1.
+bool IsLooping(const std::string& clip);
 /// Every clip name the rig knows, in a stable order.
 const std::vector<std::string>& ClipNames();
 
