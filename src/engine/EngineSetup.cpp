@@ -7,6 +7,7 @@
 #include "reflect/CoreTypes.h"
 #include "render/RenderModule.h"
 #include "tween/TweenModule.h"
+#include "ui/UIModule.h"
 
 namespace hr {
 
@@ -18,6 +19,7 @@ void InitEngine() {
     RegisterTweenTypes(), InstallTweens();
     RegisterRenderTypes(), InstallRender();
     RegisterAnimTypes(), InstallAnim();
+    RegisterUITypes(), InstallUI();
     Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
     Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });

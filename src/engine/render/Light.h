@@ -14,7 +14,7 @@ enum class LightShadows { None, Hard, Soft };
 
 class Light : public Behaviour {
 public:
-    LightType type = LightType::Point;   ///< a directional light shines along its transform's forward
+    LightType type = LightType::Point;   ///< scene field "lightType"; a directional light shines along its transform's forward
     Color color = Color::White();
     float intensity = 1;
     float range = 10;                    ///< point and spot lights, world units

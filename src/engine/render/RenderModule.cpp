@@ -134,6 +134,7 @@ void InstallRender() {
         Materials::Clear();
         Textures::Clear();
         detail::ResetParticleSeeds();
+        Screen::SetSize(720, 1280);
     });
 }
 

@@ -1,0 +1,97 @@
+// Canvases: fitting the reference resolution to the screen, and their drawing order.
+#include "ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameObject.h"
+#include "reflect/Registry.h"
+#include "render/RenderTypes.h"
+#include "ui/RectTransform.h"
+
+namespace hr {
+namespace {
+struct CanvasList {
+    std::vector<Ref<Canvas>> enabled;
+    uint64_t nextOrder = 1;
+};
+CanvasList& canvases() {
+    static CanvasList l;
+    return l;
+}
+}  // namespace
+
+void Canvas::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
+
+bool Canvas::isRootCanvas() const {
+    if (overrideSorting) return true;
+    for (const Transform* t = transform()->parent(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Vector2 Canvas::size() const {
+    float s = scaleFactor > 0 ? scaleFactor : 1;
+    return {Screen::width / s, Screen::height / s};
+}
+
+void Canvas::Layout() {
+    if (renderMode == RenderMode::WorldSpace) return;
+    bool nested = false;
+    for (const Transform* t = transform()->parent(); t; t = t->parent())
+        nested = nested || t->gameObject()->GetComponent<Canvas>() != nullptr;
+    if (nested) return;  // a nested canvas is laid out by its parent tree
+    if (scaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        // Unity's blend: match widths and heights on a logarithmic scale.
+        float logW = std::log2(Screen::width / referenceResolution.x);
+        float logH = std::log2(Screen::height / referenceResolution.y);
+        scaleFactor = std::exp2(logW + (logH - logW) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+    }
+    // Only touch the transform when something differs: every transform change invalidates the
+    // world caches of the whole scene.
+    float s = scaleFactor > 0 ? scaleFactor : 1;
+    Vector2 size{Screen::width / s, Screen::height / s};
+    if (auto* rt = dynamic_cast<RectTransform*>(transform())) {
+        rt->anchorMin = rt->anchorMax = Vector2(0, 0);
+        rt->pivot = Vector2(0.5f, 0.5f);
+        rt->sizeDelta = size;
+    }
+    Vector3 center{Screen::width * 0.5f, Screen::height * 0.5f, 0};
+    if (transform()->position() != center) transform()->SetPosition(center);
+    if (transform()->rotation() != Quaternion(1, 0, 0, 0)) transform()->SetRotation(Quaternion(1, 0, 0, 0));
+    if (transform()->localScale() != Vector3(s, s, s)) transform()->SetLocalScale(Vector3(s, s, s));
+}
+
+std::vector<Canvas*> Canvas::DrawOrder() {
+    std::erase_if(canvases().enabled, [](const Ref<Canvas>& r) { return !r; });
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& r : canvases().enabled)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->order_ < b->order_;
+    });
+    return out;
+}
+
+void Canvas::OnEnable() {
+    order_ = canvases().nextOrder++;
+    canvases().enabled.push_back(Ref<Canvas>(this));
+    Layout();
+}
+
+void Canvas::OnDisable() {
+    auto& v = canvases().enabled;
+    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; }), v.end());
+}
+
+void Canvas::Bind(TypeBuilder<Canvas>& b) {
+    b.Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("scaleFactor", &Canvas::scaleFactor);
+}
+
+}  // namespace hr

@@ -1,0 +1,64 @@
+// The transform of UI objects: a rectangle placed by anchors in its parent's rectangle.
+//
+// anchorMin/anchorMax are fractions of the parent's rectangle; the object's own rectangle is the
+// anchors' span plus sizeDelta, placed so that its pivot sits anchoredPosition away from the
+// anchor point. Units are canvas units (the canvas scales them to pixels).
+//
+// localPosition (what tweens move) and anchoredPosition describe the same placement. Whichever
+// changed last wins when the two are reconciled: moving the transform updates anchoredPosition,
+// setting anchoredPosition (or a change of the parent's size) moves the transform. They are
+// reconciled by the accessors below and by UI::UpdateLayout, which the UI runs before pointer
+// dispatch and at the end of every frame (and the renderer before drawing). A scene gives one or
+// the other; when it gives both, "position" wins.
+#pragma once
+
+#include "core/Math.h"
+#include "core/Transform.h"
+#include "render/RenderTypes.h"
+
+namespace hr {
+
+template <class T>
+class TypeBuilder;
+class Canvas;
+
+class RectTransform : public Transform {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{0, 0};
+    Vector2 sizeDelta{100, 100};
+
+    /// The rectangle in this transform's own space (the pivot at the origin), canvas units.
+    Rect rect() const;
+    /// The parent's rectangle in the parent's space; zero without a rectangular parent.
+    Rect parentRect() const;
+    /// anchoredPosition, after taking in any move of the transform.
+    Vector2 GetAnchoredPosition();
+    void SetAnchoredPosition(const Vector2& p);
+    void SetSizeWithCurrentAnchors(bool horizontal, float size);
+    /// The four corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 out[4]) const;
+    /// The axis-aligned box around the world corners, in the canvas's units (origin bottom-left of
+    /// the screen for screen-space canvases).
+    Rect WorldRectInCanvas() const;
+    /// Whether a point in canvas units falls inside the rectangle (rotation and scale honoured).
+    bool ContainsCanvasPoint(const Vector2& canvasPoint) const;
+    /// The canvas this transform is drawn by (nearest enabled Canvas up the tree), or null.
+    Canvas* canvas() const;
+
+    /// Reconciles localPosition and anchoredPosition (parents first when called through UpdateLayout).
+    void Sync();
+
+    static void Bind(TypeBuilder<RectTransform>& b);
+
+private:
+    Vector2 AnchorReference() const;
+    bool synced_ = false;
+    Vector3 appliedLocal_{0, 0, 0};
+    Vector2 appliedAnchored_{0, 0};
+    Vector2 appliedRef_{0, 0};
+};
+
+}  // namespace hr

@@ -1,0 +1,150 @@
+// Widgets from scene files, rect transform layout on screens of different sizes, and how
+// localPosition and anchoredPosition follow each other.
+#include <gtest/gtest.h>
+
+#include "core/Log.h"
+#include "engine/ui/UITestSupport.h"
+#include "reflect/Json.h"
+#include "render/RenderTypes.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/EventSystem.h"
+#include "ui/EventTrigger.h"
+#include "ui/Image.h"
+#include "ui/Outline.h"
+#include "ui/RawImage.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+
+namespace hr::test {
+namespace {
+
+class WidgetsTest : public UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        Load("widgets.json");
+    }
+    static RectTransform* Rt(const std::string& path) {
+        return dynamic_cast<RectTransform*>(GameObject::Find(path)->transform());
+    }
+};
+
+void ExpectRect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 1e-3f);
+    EXPECT_NEAR(r.y, y, 1e-3f);
+    EXPECT_NEAR(r.width, w, 1e-3f);
+    EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+TEST_F(WidgetsTest, SceneSetsFieldsOfEveryWidgetKind) {
+    auto* canvas = GameObject::Find("Canvas")->GetComponent<Canvas>();
+    EXPECT_EQ(canvas->sortingOrder, 3);
+    EXPECT_FLOAT_EQ(canvas->matchWidthOrHeight, 1);
+
+    auto* bar = GameObject::Find("Canvas/Bar")->GetComponent<Image>();
+    EXPECT_EQ(bar->sprite.name, "Bar");
+    EXPECT_EQ(bar->type, ImageType::Filled);
+    EXPECT_EQ(bar->fillMethod, FillMethod::Horizontal);
+    EXPECT_EQ(bar->fillOrigin, 1);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.25f);
+    EXPECT_FALSE(bar->fillClockwise);
+    EXPECT_TRUE(bar->preserveAspect);
+    EXPECT_FALSE(bar->raycastTarget);
+    EXPECT_EQ(bar->color, Color(0.2f, 0.8f, 0.2f, 1));
+
+    auto* title = GameObject::Find("Canvas/Title")->GetComponent<Text>();
+    EXPECT_EQ(title->text, "LEVEL : 4");
+    EXPECT_EQ(title->fontSize, 48);
+    EXPECT_EQ(title->fontStyle, FontStyle::Bold);
+    EXPECT_EQ(title->alignment, TextAnchor::MiddleCenter);
+    EXPECT_FLOAT_EQ(title->lineSpacing, 1.2f);
+    EXPECT_EQ(title->horizontalOverflow, HorizontalWrapMode::Overflow);
+    auto* outline = GameObject::Find("Canvas/Title")->GetComponent<Outline>();
+    EXPECT_EQ(outline->effectColor, Color(1, 0, 0, 1));
+    EXPECT_EQ(outline->effectDistance, Vector2(2, -2));
+    EXPECT_FALSE(outline->useGraphicAlpha);
+
+    auto* promo = GameObject::Find("Canvas/Promo")->GetComponent<RawImage>();
+    EXPECT_EQ(promo->texture.name, "promo_0");
+    EXPECT_EQ(promo->uvRect, Rect(0, 0.5f, 1, 0.5f));
+    EXPECT_FLOAT_EQ(promo->color.a, 0.5f);
+
+    auto* go = GameObject::Find("Canvas/Go")->GetComponent<Button>();
+    EXPECT_FALSE(go->interactable);
+    EXPECT_EQ(go->pressedColor, Color(0.5f, 0.5f, 0.5f, 1));
+    ASSERT_EQ(go->onClick.size(), 2u);
+    EXPECT_EQ(go->onClick[0].component, "GameObject");
+    EXPECT_EQ(go->onClick[1].argument.kind, BindingValue::Kind::String);
+    EXPECT_EQ(go->CurrentTint(), Color(0.3f, 0.3f, 0.3f, 0.5f));  // disabled look
+    go->interactable = true;
+    go->Press();
+    EXPECT_FALSE(GameObject::Find("Canvas/Title"));  // SetActive(false) through the binding
+    EXPECT_EQ(GameObject::Find("Manager")->GetComponent<ClickLog>()->named, "go");
+
+    auto* hold = GameObject::Find("Canvas/Hold")->GetComponent<EventTrigger>();
+    EXPECT_TRUE(hold->keyboardHoldTarget);
+    ASSERT_EQ(hold->triggers.size(), 2u);
+    EXPECT_EQ(hold->triggers[1].eventID, EventTriggerType::PointerUp);
+    ASSERT_TRUE(EventSystem::PressKeyboardHoldTarget(true));
+    Runtime::Get().Frame(1.0 / 60);
+    ASSERT_TRUE(EventSystem::PressKeyboardHoldTarget(false));
+    Runtime::Get().Frame(1.0 / 60);
+    auto* log = GameObject::Find("Manager")->GetComponent<ClickLog>();
+    EXPECT_EQ(log->total, 2);
+    EXPECT_EQ(log->took.get(), GameObject::Find("Canvas"));
+
+    // Dumps show the widgets' fields under their scene names.
+    std::string dump = DumpObject(GameObject::Find("Canvas/Bar")).dump();
+    EXPECT_NE(dump.find("\"imageType\":3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"sprite\":\"Bar\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"anchorMin\""), std::string::npos) << dump;
+}
+
+TEST_F(WidgetsTest, RectsFollowAnchorsAndScreenSize) {
+    // 720 x 1280: canvas units equal pixels.
+    ExpectRect(Rt("Canvas/Bar")->WorldRectInCanvas(), 20, 1230, 680, 30);
+    ExpectRect(Rt("Canvas/Hold")->WorldRectInCanvas(), 0, 0, 720, 320);
+    // A wider screen matched by height: the canvas grows wider in canvas units, stretched
+    // widgets with it; centred ones keep their size.
+    Canvas::SetScreenSize(1080, 1280);
+    Runtime::Get().Frame(1.0 / 60);
+    auto* canvas = GameObject::Find("Canvas")->GetComponent<Canvas>();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor, 1);
+    ExpectRect(Rt("Canvas/Bar")->WorldRectInCanvas(), 20, 1230, 1040, 30);
+    ExpectRect(Rt("Canvas/Title")->WorldRectInCanvas(), 390, 610, 300, 60);
+    // Twice the reference size: twice the pixels per canvas unit, the same canvas rects.
+    Canvas::SetScreenSize(1440, 2560);
+    Runtime::Get().Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor, 2);
+    ExpectRect(Rt("Canvas/Bar")->WorldRectInCanvas(), 20, 1230, 680, 30);
+    Vector3 corners[4];
+    Rt("Canvas/Bar")->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, 40, 1e-3f);  // world units are pixels
+    EXPECT_TRUE(Rt("Canvas/Bar")->ContainsCanvasPoint({360, 1245}));
+    EXPECT_FALSE(Rt("Canvas/Bar")->ContainsCanvasPoint({360, 1200}));
+}
+
+TEST_F(WidgetsTest, LocalPositionAndAnchoredPositionFollowEachOther) {
+    RectTransform* bar = Rt("Canvas/Bar");
+    // The bar hangs from the top edge: pivot at the top, 20 below it.
+    EXPECT_EQ(bar->GetAnchoredPosition(), Vector2(0, -20));
+    EXPECT_NEAR(bar->localPosition().y, 640 - 20, 1e-3f);
+    // Moved like a tween moves it: anchoredPosition follows.
+    bar->SetLocalPosition(bar->localPosition() + Vector3(0, -100, 0));
+    EXPECT_NEAR(bar->GetAnchoredPosition().y, -120, 1e-3f);
+    // Placed by anchoredPosition: the transform follows.
+    bar->SetAnchoredPosition({10, -50});
+    EXPECT_NEAR(bar->localPosition().x, 10, 1e-3f);
+    EXPECT_NEAR(bar->localPosition().y, 590, 1e-3f);
+    // The scene's "position" wins over anchoredPosition and sets it.
+    RectTransform* promo = Rt("Canvas/Promo");
+    EXPECT_EQ(promo->GetAnchoredPosition(), Vector2(100, 50));
+    // A taller screen keeps the bar at the top edge.
+    Canvas::SetScreenSize(720, 1600);
+    Runtime::Get().Frame(1.0 / 60);
+    EXPECT_NEAR(bar->WorldRectInCanvas().yMax(), 1600 * (1280.0f / 1600) - 50, 1e-2f);
+}
+
+}  // namespace
+}  // namespace hr::test
