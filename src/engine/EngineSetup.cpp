@@ -3,6 +3,7 @@
 #include "anim/AnimModule.h"
 #include "core/Random.h"
 #include "core/Runtime.h"
+#include "physics/PhysicsModule.h"
 #include "platform/Prefs.h"
 #include "reflect/CoreTypes.h"
 #include "render/RenderModule.h"
@@ -20,6 +21,7 @@ void InitEngine() {
     RegisterRenderTypes(), InstallRender();
     RegisterAnimTypes(), InstallAnim();
     RegisterUITypes(), InstallUI();
+    RegisterPhysicsTypes(), InstallPhysics();
     Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
     Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });

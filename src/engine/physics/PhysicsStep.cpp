@@ -1,0 +1,657 @@
+// One physics step: bodies, broadphase pairs, solid contacts and their impulse solver, integration
+// (with the swept clamp of continuous bodies), trigger overlaps, sleep, and the enter/stay/exit diff.
+//
+// The solver is sequential impulses on each contact point: friction (two tangents, Coulomb-clamped),
+// then the normal impulse towards a target velocity (restitution for impacts, the remaining gap for
+// speculative contacts), warm started from the last step's impulses. Overlaps are pushed apart by a
+// separate "bias" velocity that moves the bodies but is not kept, so resting bodies do not gain
+// energy from position correction and can fall asleep.
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "physics/PhysicsWorld.h"
+
+namespace hr::phys {
+
+namespace {
+
+uint64_t PairKey(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | static_cast<uint32_t>(b);
+}
+int KeyA(uint64_t k) { return static_cast<int>(k >> 32); }
+int KeyB(uint64_t k) { return static_cast<int>(k & 0xffffffffu); }
+
+glm::mat3 Outer(const Vector3& a, const Vector3& b) {
+    return glm::mat3(a * b.x, a * b.y, a * b.z);  // columns: a * b[j]
+}
+
+/// Inertia of one solid shape about its own centre, in the body's axes (`toBody` undoes the body's rotation).
+glm::mat3 ShapeInertia(const Shape& s, float m, const Quaternion& toBody) {
+    if (s.kind == ShapeKind::Sphere) return glm::mat3(0.4f * m * s.radius * s.radius);
+    if (s.kind == ShapeKind::Box) {
+        Vector3 h2 = s.half * s.half;
+        glm::mat3 d(0.0f);
+        d[0][0] = m / 3 * (h2.y + h2.z);
+        d[1][1] = m / 3 * (h2.x + h2.z);
+        d[2][2] = m / 3 * (h2.x + h2.y);
+        glm::mat3 r(hr::Rotate(toBody, s.axes[0]), hr::Rotate(toBody, s.axes[1]), hr::Rotate(toBody, s.axes[2]));
+        return r * d * glm::transpose(r);
+    }
+    // Capsules as a solid cylinder of the full length.
+    Vector3 seg = hr::Rotate(toBody, s.p1 - s.p0);
+    float len = glm::length(seg);
+    Vector3 u = len > 1e-6f ? seg / len : Vector3(0, 1, 0);
+    float total = len + 2 * s.radius;
+    float axial = 0.5f * m * s.radius * s.radius;
+    float across = m / 12 * (3 * s.radius * s.radius + total * total);
+    return glm::mat3(across) + (axial - across) * Outer(u, u);
+}
+
+Vector3 TangentOf(const Vector3& n) {
+    Vector3 t = std::fabs(n.x) >= 0.57735f ? Vector3(n.y, -n.x, 0) : Vector3(0, n.z, -n.y);
+    return glm::normalize(t);
+}
+
+/// Velocity of a body's point at offset r from its centre of mass (zero for no body).
+Vector3 PointVelocity(const BodyEntry* b, const Vector3& r) { return b ? b->v + glm::cross(b->w, r) : Vector3(0); }
+Vector3 BiasVelocity(const BodyEntry* b, const Vector3& r) {
+    return b && b->solving ? b->vBias + glm::cross(b->wBias, r) : Vector3(0);
+}
+
+float InverseMassAlong(const BodyEntry* b, const Vector3& r, const Vector3& dir) {
+    if (!b || !b->solving) return 0;
+    Vector3 rn = glm::cross(r, dir);
+    return glm::dot(dir, b->invMass * dir) + glm::dot(rn, b->invInertiaWorld * rn);
+}
+
+void ApplyImpulse(BodyEntry* b, const Vector3& r, const Vector3& p) {
+    if (!b || !b->solving) return;
+    b->v += b->invMass * p;
+    b->w += b->invInertiaWorld * glm::cross(r, p);
+}
+
+void ApplyBiasImpulse(BodyEntry* b, const Vector3& r, const Vector3& p) {
+    if (!b || !b->solving) return;
+    b->vBias += b->invMass * p;
+    b->wBias += b->invInertiaWorld * glm::cross(r, p);
+}
+
+Vector3 FreeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+    return {HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+// ---- the step -----------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0) || stepping_ || dispatching_) return;
+    stepping_ = true;
+    dt_ = dt;
+    SyncColliders();
+    PrepareBodies(dt);
+    FindPairs(dt);
+    next_.clear();
+    BuildSolidContacts(dt);
+    Solve(dt);
+    MarkTouching(dt);
+    IntegratePositions(dt);
+    FindTriggerContacts();
+    UpdateSleep(dt);
+    DiffContacts();
+    syncEpoch_ = Transform::changeEpoch();
+    stepping_ = false;
+}
+
+// ---- bodies -------------------------------------------------------------------------------------
+
+void PhysicsWorld::PrepareBodies(float dt) {
+    for (int slot = 0, n = static_cast<int>(bodies_.size()); slot < n; ++slot) {
+        BodyEntry& b = bodies_[slot];
+        b.solving = false;
+        if (!b.rb) continue;
+        b.dynamic = !b.rb->isKinematic;
+        if (b.dynamic)
+            PrepareDynamic(slot, dt);
+        else
+            PrepareKinematic(slot, dt);
+    }
+}
+
+void PhysicsWorld::RefreshBodyColliders(int slot, const Vector3& displacement) {
+    for (int c : bodies_[slot].colliders) {
+        ColliderEntry& e = colliders_[c];
+        CaptureChain(e.chain, e.collider->transform());
+        RefreshShape(c);
+        PlaceProxy(c, displacement);
+    }
+}
+
+void PhysicsWorld::PrepareKinematic(int slot, float dt) {
+    BodyEntry& b = bodies_[slot];
+    Rigidbody* rb = b.rb;
+    Transform* t = rb->transform();
+    if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
+        t->SetPositionAndRotation(rb->hasMovePosition_ ? rb->movePosition_ : t->position(),
+                                  rb->hasMoveRotation_ ? rb->moveRotation_ : t->rotation());
+        rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+        RefreshBodyColliders(slot, Vector3(0));
+    }
+    rb->acceleration_ = rb->velocityChange_ = rb->torque_ = rb->angularImpulse_ = Vector3(0);
+    rb->angularAcceleration_ = rb->angularVelocityChange_ = Vector3(0);
+    rb->sleeping_ = false;
+    b.position = b.com = t->position();
+    b.rotation = t->rotation();
+    b.invMass = Vector3(0);
+    b.invInertiaWorld = glm::mat3(0.0f);
+    b.v = b.w = Vector3(0);
+    if (b.hasPrevious) {
+        // Kinematic bodies push with the speed they were moved at.
+        b.v = (b.position - b.prevPosition) / dt;
+        Quaternion dq = Normalize(b.rotation * Inverse(b.prevRotation));
+        if (dq.w < 0) dq = -dq;
+        float s = std::sqrt(std::max(0.0f, 1 - dq.w * dq.w));
+        if (s > 1e-6f) b.w = Vector3(dq.x, dq.y, dq.z) / s * (2 * std::acos(std::min(1.0f, dq.w)) / dt);
+    }
+    b.prevPosition = b.position;
+    b.prevRotation = b.rotation;
+    b.hasPrevious = true;
+    CaptureChain(b.chain, t);
+}
+
+void PhysicsWorld::PrepareDynamic(int slot, float dt) {
+    BodyEntry& b = bodies_[slot];
+    Rigidbody* rb = b.rb;
+    Transform* t = rb->transform();
+    b.hasPrevious = false;
+    if (rb->hasMovePosition_ || rb->hasMoveRotation_) {
+        t->SetPositionAndRotation(rb->hasMovePosition_ ? rb->movePosition_ : t->position(),
+                                  rb->hasMoveRotation_ ? rb->moveRotation_ : t->rotation());
+        rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+        RefreshBodyColliders(slot, Vector3(0));
+        rb->WakeUp();
+    }
+    if (CompareChain(b.chain, t) != 0) {  // moved by game code since the last step
+        CaptureChain(b.chain, t);
+        rb->WakeUp();
+    }
+    if (rb->sleeping_ && (rb->velocity != Vector3(0) || rb->angularVelocity != Vector3(0))) rb->WakeUp();
+    b.position = t->position();
+    b.rotation = t->rotation();
+    ComputeMass(b);
+    b.com = b.position + hr::Rotate(b.rotation, b.comLocal);
+    b.vBias = b.wBias = Vector3(0);
+    if (rb->sleeping_) {
+        b.v = b.w = Vector3(0);
+        return;
+    }
+    float m = std::max(rb->mass, 1e-7f);
+    glm::mat3 r = glm::mat3_cast(b.rotation);
+    b.invInertiaWorld = r * b.invInertiaLocal * glm::transpose(r);
+    b.invMass = Vector3(1 / m);
+
+    Vector3 v = rb->velocity + (rb->useGravity ? Physics::gravity : Vector3(0)) * dt + rb->acceleration_ * dt +
+                rb->velocityChange_;
+    Vector3 w = rb->angularVelocity + b.invInertiaWorld * (rb->torque_ * dt + rb->angularImpulse_) +
+                rb->angularAcceleration_ * dt + rb->angularVelocityChange_;
+    rb->acceleration_ = rb->velocityChange_ = rb->torque_ = rb->angularImpulse_ = Vector3(0);
+    rb->angularAcceleration_ = rb->angularVelocityChange_ = Vector3(0);
+    v *= 1 / (1 + std::max(0.0f, rb->drag) * dt);
+    w *= 1 / (1 + std::max(0.0f, rb->angularDrag) * dt);
+
+    using C = RigidbodyConstraints;
+    Vector3 freeMove = FreeAxes(rb->constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
+    Vector3 freeTurn = FreeAxes(rb->constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
+    glm::mat3 f(0.0f);
+    for (int i = 0; i < 3; ++i) f[i][i] = freeTurn[i];
+    b.invMass *= freeMove;
+    b.invInertiaWorld = f * b.invInertiaWorld * f;
+    b.v = v * freeMove;
+    b.w = w * freeTurn;
+    b.solving = true;
+}
+
+void PhysicsWorld::ComputeMass(BodyEntry& b) {
+    float m = std::max(b.rb->mass, 1e-7f);
+    Quaternion toBody = Inverse(b.rotation);
+    float volume = 0;
+    Vector3 centroid(0);
+    for (int c : b.colliders) {
+        const ColliderEntry& e = colliders_[c];
+        if (e.collider->isTrigger) continue;
+        float vol = std::max(e.shape.Volume(), 1e-9f);
+        centroid += hr::Rotate(toBody, e.shape.center - b.position) * vol;
+        volume += vol;
+    }
+    if (volume <= 0) {  // no solid collider: a unit cube's inertia at the position
+        b.comLocal = Vector3(0);
+        b.invInertiaLocal = glm::mat3(6 / m);
+        return;
+    }
+    b.comLocal = centroid / volume;
+    glm::mat3 inertia(0.0f);
+    for (int c : b.colliders) {
+        const ColliderEntry& e = colliders_[c];
+        if (e.collider->isTrigger) continue;
+        float mi = m * std::max(e.shape.Volume(), 1e-9f) / volume;
+        Vector3 d = hr::Rotate(toBody, e.shape.center - b.position) - b.comLocal;
+        inertia += ShapeInertia(e.shape, mi, toBody) + mi * (glm::mat3(glm::dot(d, d)) - Outer(d, d));
+    }
+    float det = glm::determinant(inertia);
+    b.invInertiaLocal = std::fabs(det) > 1e-30f ? glm::inverse(inertia) : glm::mat3(0.0f);
+}
+
+// ---- pairs --------------------------------------------------------------------------------------
+
+void PhysicsWorld::FindPairs(float dt) {
+    pairs_.clear();
+    for (const BodyEntry& b : bodies_) {
+        if (!b.rb) continue;
+        Vector3 d = b.v * dt;
+        for (int s : b.colliders) {
+            Aabb box = colliders_[s].aabb.Swept(d).Expanded(kContactOffset);
+            staticTree_.Query(box, [&](int o) {
+                pairs_.push_back(PairKey(s, o));
+                return true;
+            });
+            bodyTree_.Query(box, [&](int o) {
+                if (o != s) pairs_.push_back(PairKey(s, o));
+                return true;
+            });
+        }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+bool PhysicsWorld::ShouldPair(const ColliderEntry& a, const ColliderEntry& b, bool* trigger) const {
+    if (!a.collider || !b.collider) return false;
+    if (a.body >= 0 && a.body == b.body) return false;  // parts of one body never touch each other
+    *trigger = a.collider->isTrigger || b.collider->isTrigger;
+    if (*trigger) return a.body >= 0 || b.body >= 0;  // kinematic bodies count for triggers
+    return (a.body >= 0 && bodies_[a.body].dynamic) || (b.body >= 0 && bodies_[b.body].dynamic);
+}
+
+float PhysicsWorld::PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const {
+    const BodyEntry* ba = a.body >= 0 ? &bodies_[a.body] : nullptr;
+    const BodyEntry* bb = b.body >= 0 ? &bodies_[b.body] : nullptr;
+    auto continuous = [](const BodyEntry* x) {
+        return x && x->solving && x->rb->collisionDetectionMode != CollisionDetectionMode::Discrete;
+    };
+    if (!continuous(ba) && !continuous(bb)) return kContactOffset;
+    // Speculative contacts reach as far as the pair can close in this step.
+    Vector3 rel = (bb ? bb->v : Vector3(0)) - (ba ? ba->v : Vector3(0));
+    return kContactOffset + glm::length(rel) * dt;
+}
+
+// ---- solid contacts -----------------------------------------------------------------------------
+
+void PhysicsWorld::BuildSolidContacts(float dt) {
+    candidates_.clear();
+    for (uint64_t key : pairs_) {
+        const ColliderEntry& a = colliders_[KeyA(key)];
+        const ColliderEntry& b = colliders_[KeyB(key)];
+        bool trigger = false;
+        if (!ShouldPair(a, b, &trigger) || trigger) continue;
+        Candidate c;
+        c.key = key;
+        if (Collide(a.shape, b.shape, PairMargin(a, b, dt), c.manifold)) candidates_.push_back(c);
+    }
+    for (const Candidate& c : candidates_) WakeTouched(colliders_[KeyA(c.key)], colliders_[KeyB(c.key)]);
+    for (const Candidate& cand : candidates_) {
+        int a = KeyA(cand.key), b = KeyB(cand.key);
+        Contact c;
+        c.key = cand.key;
+        c.a = a;
+        c.b = b;
+        c.serialA = colliders_[a].serial;
+        c.serialB = colliders_[b].serial;
+        c.bodyA = colliders_[a].body;
+        c.bodyB = colliders_[b].body;
+        InitSolidContact(c, cand.manifold, dt);
+        next_.push_back(c);
+    }
+}
+
+void PhysicsWorld::WakeTouched(const ColliderEntry& a, const ColliderEntry& b) {
+    // A sleeping body wakes when something that moves this step touches it.
+    auto sleeping = [&](const ColliderEntry& e) {
+        return e.body >= 0 && bodies_[e.body].dynamic && bodies_[e.body].rb->sleeping_;
+    };
+    auto moving = [&](const ColliderEntry& e) {
+        if (e.moved && e.body < 0) return true;
+        if (e.body < 0) return false;
+        const BodyEntry& x = bodies_[e.body];
+        if (!x.dynamic) return glm::dot(x.v, x.v) > 1e-8f || glm::dot(x.w, x.w) > 1e-8f;
+        return x.solving && x.rb->sleepTimer_ == 0;
+    };
+    for (const ColliderEntry* e : {&a, &b}) {
+        const ColliderEntry& other = e == &a ? b : a;
+        if (!sleeping(*e) || !moving(other)) continue;
+        Wake(e->body);
+        PrepareDynamic(e->body, dt_);  // takes part in this step's solve
+    }
+}
+
+void PhysicsWorld::Wake(int bodySlot) {
+    BodyEntry& b = bodies_[bodySlot];
+    if (!b.rb || !b.dynamic) return;
+    b.rb->sleeping_ = false;
+    b.rb->sleepTimer_ = 0;
+}
+
+void PhysicsWorld::InitSolidContact(Contact& c, const Manifold& m, float dt) {
+    const ColliderEntry& ea = colliders_[c.a];
+    const ColliderEntry& eb = colliders_[c.b];
+    BodyEntry* a = c.bodyA >= 0 ? &bodies_[c.bodyA] : nullptr;
+    BodyEntry* b = c.bodyB >= 0 ? &bodies_[c.bodyB] : nullptr;
+    c.normal = m.normal;
+    c.tangent[0] = TangentOf(m.normal);
+    c.tangent[1] = glm::cross(m.normal, c.tangent[0]);
+    const PhysicMaterial& ma = ea.collider->material;
+    const PhysicMaterial& mb = eb.collider->material;
+    c.restitution = 0.5f * (ma.bounciness + mb.bounciness);
+    c.relativeVelocity = (b ? b->v : Vector3(0)) - (a ? a->v : Vector3(0));
+    c.count = m.count;
+    float slide = 0;
+    for (int i = 0; i < m.count; ++i) {
+        SolverPoint& p = c.points[i];
+        p = SolverPoint{};
+        p.point = m.points[i].point;
+        p.separation = m.points[i].separation;
+        p.rA = a ? p.point - a->com : Vector3(0);
+        p.rB = b ? p.point - b->com : Vector3(0);
+        float kn = InverseMassAlong(a, p.rA, c.normal) + InverseMassAlong(b, p.rB, c.normal);
+        p.normalMass = kn > 0 ? 1 / kn : 0;
+        for (int k = 0; k < 2; ++k) {
+            float kt = InverseMassAlong(a, p.rA, c.tangent[k]) + InverseMassAlong(b, p.rB, c.tangent[k]);
+            p.tangentMass[k] = kt > 0 ? 1 / kt : 0;
+        }
+        Vector3 vrel = PointVelocity(b, p.rB) - PointVelocity(a, p.rA);
+        p.approach = glm::dot(vrel, c.normal);
+        slide = std::max(slide, glm::length(vrel - c.normal * p.approach));
+    }
+    bool sliding = slide > 0.1f;
+    c.friction = 0.5f * (sliding ? ma.dynamicFriction + mb.dynamicFriction : ma.staticFriction + mb.staticFriction);
+    WarmStartFrom(c);
+    for (int i = 0; i < c.count; ++i) {
+        SolverPoint& p = c.points[i];
+        if (p.separation > 0) p.target = -p.separation / dt;  // a gap: close it, no further
+        if (p.separation <= kLinearSlop && p.approach < -kBounceThreshold && c.restitution > 0)
+            p.target = std::max(p.target, -c.restitution * p.approach);  // an impact: bounce
+        if (p.separation < -kLinearSlop)
+            p.biasTarget = std::min(kBaumgarte * (-p.separation - kLinearSlop), kMaxCorrection) / dt;
+    }
+}
+
+void PhysicsWorld::WarmStartFrom(Contact& c) const {
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), c.key,
+                               [](const Contact& o, uint64_t k) { return o.key < k; });
+    if (it == contacts_.end() || it->key != c.key || it->trigger || it->serialA != c.serialA ||
+        it->serialB != c.serialB || glm::dot(it->normal, c.normal) < 0.95f)
+        return;
+    constexpr float kMatch = 0.05f;  // points this close to last step's are the same point
+    for (int i = 0; i < c.count; ++i)
+        for (int j = 0; j < it->count; ++j) {
+            const SolverPoint& old = it->points[j];
+            if (glm::length(old.point - c.points[i].point) > kMatch) continue;
+            c.points[i].normalImpulse = old.normalImpulse;
+            c.points[i].tangentImpulse[0] = old.tangentImpulse[0];
+            c.points[i].tangentImpulse[1] = old.tangentImpulse[1];
+            // A body held back by a speculative point arrives slower than it hit: bounce with the
+            // speed it came in at.
+            if (old.separation > kLinearSlop) c.points[i].approach = std::min(c.points[i].approach, old.approach);
+            break;
+        }
+}
+
+void PhysicsWorld::Solve(float /*dt*/) {
+    auto bodyOf = [&](int slot) { return slot >= 0 ? &bodies_[slot] : nullptr; };
+    for (Contact& c : next_) {
+        BodyEntry *a = bodyOf(c.bodyA), *b = bodyOf(c.bodyB);
+        for (int i = 0; i < c.count; ++i) {
+            const SolverPoint& p = c.points[i];
+            Vector3 impulse = c.normal * p.normalImpulse + c.tangent[0] * p.tangentImpulse[0] +
+                              c.tangent[1] * p.tangentImpulse[1];
+            ApplyImpulse(a, p.rA, -impulse);
+            ApplyImpulse(b, p.rB, impulse);
+        }
+    }
+    for (int iter = 0; iter < kSolverIterations; ++iter)
+        for (Contact& c : next_) {
+            BodyEntry *a = bodyOf(c.bodyA), *b = bodyOf(c.bodyB);
+            for (int i = 0; i < c.count; ++i) {
+                SolverPoint& p = c.points[i];
+                for (int k = 0; k < 2; ++k) {
+                    Vector3 vrel = PointVelocity(b, p.rB) - PointVelocity(a, p.rA);
+                    float limit = c.friction * p.normalImpulse;
+                    float next = std::clamp(p.tangentImpulse[k] - p.tangentMass[k] * glm::dot(vrel, c.tangent[k]),
+                                            -limit, limit);
+                    Vector3 impulse = c.tangent[k] * (next - p.tangentImpulse[k]);
+                    p.tangentImpulse[k] = next;
+                    ApplyImpulse(a, p.rA, -impulse);
+                    ApplyImpulse(b, p.rB, impulse);
+                }
+                Vector3 vrel = PointVelocity(b, p.rB) - PointVelocity(a, p.rA);
+                float next = std::max(0.0f, p.normalImpulse - p.normalMass * (glm::dot(vrel, c.normal) - p.target));
+                Vector3 impulse = c.normal * (next - p.normalImpulse);
+                p.normalImpulse = next;
+                ApplyImpulse(a, p.rA, -impulse);
+                ApplyImpulse(b, p.rB, impulse);
+
+                Vector3 vbias = BiasVelocity(b, p.rB) - BiasVelocity(a, p.rA);
+                float bias = std::max(0.0f, p.biasImpulse - p.normalMass * (glm::dot(vbias, c.normal) - p.biasTarget));
+                Vector3 push = c.normal * (bias - p.biasImpulse);
+                p.biasImpulse = bias;
+                ApplyBiasImpulse(a, p.rA, -push);
+                ApplyBiasImpulse(b, p.rB, push);
+            }
+        }
+}
+
+void PhysicsWorld::MarkTouching(float dt) {
+    // A solid pair touches when some point pushed this step, or ends the step within the contact
+    // offset. Speculative points farther out, and pairs drawing apart, are kept only for warm starting.
+    for (Contact& c : next_) {
+        const BodyEntry* a = c.bodyA >= 0 ? &bodies_[c.bodyA] : nullptr;
+        const BodyEntry* b = c.bodyB >= 0 ? &bodies_[c.bodyB] : nullptr;
+        c.totalImpulse = 0;
+        c.touching = false;
+        for (int i = 0; i < c.count; ++i) {
+            const SolverPoint& p = c.points[i];
+            c.totalImpulse += p.normalImpulse;
+            float vn = glm::dot(PointVelocity(b, p.rB) - PointVelocity(a, p.rA), c.normal);
+            if (p.normalImpulse > 0 || p.separation + vn * dt <= kContactOffset) c.touching = true;
+        }
+    }
+}
+
+// ---- integration --------------------------------------------------------------------------------
+
+void PhysicsWorld::IntegratePositions(float dt) {
+    for (int slot = 0, n = static_cast<int>(bodies_.size()); slot < n; ++slot) {
+        BodyEntry& b = bodies_[slot];
+        if (!b.rb || !b.solving) continue;
+        float wmax = std::max(0.0f, b.rb->maxAngularVelocity);
+        if (glm::length(b.w) > wmax) b.w = glm::normalize(b.w) * wmax;
+        Vector3 d = (b.v + b.vBias) * dt;
+        CollisionDetectionMode mode = b.rb->collisionDetectionMode;
+        if (mode == CollisionDetectionMode::Continuous || mode == CollisionDetectionMode::ContinuousDynamic)
+            d *= SweepFraction(slot, d);
+        b.com += d;
+        Vector3 spin = b.w + b.wBias;
+        Quaternion q = b.rotation + Quaternion(0, spin.x, spin.y, spin.z) * b.rotation * (0.5f * dt);
+        b.rotation = Normalize(q);
+        b.position = b.com - hr::Rotate(b.rotation, b.comLocal);
+        WriteBack(slot, dt);
+    }
+}
+
+float PhysicsWorld::SweepAgainst(const Shape& moving, const Shape& other, const Vector3& d, float best) const {
+    // March in steps of half the moving shape's thinnest extent, so nothing thinner is skipped,
+    // then bisect the first overlapping step.
+    float len = glm::length(d);
+    float step = 0.5f * std::max(moving.MinExtent(), 1e-3f);
+    int samples = std::min(1024, static_cast<int>(std::ceil(len / step)));
+    float prev = 0;
+    for (int k = 1; k <= samples; ++k) {
+        float t = static_cast<float>(k) / samples;
+        if (prev >= best) return best;
+        if (phys::Overlap(moving.Translated(d * t), other)) {
+            float lo = prev, hi = t;
+            for (int i = 0; i < 12; ++i) {
+                float mid = 0.5f * (lo + hi);
+                (phys::Overlap(moving.Translated(d * mid), other) ? hi : lo) = mid;
+            }
+            return std::min(best, lo);
+        }
+        prev = t;
+    }
+    return best;
+}
+
+float PhysicsWorld::SweepFraction(int bodySlot, const Vector3& d) {
+    const BodyEntry& b = bodies_[bodySlot];
+    float len = glm::length(d);
+    bool againstDynamic = b.rb->collisionDetectionMode == CollisionDetectionMode::ContinuousDynamic;
+    float best = 1;
+    for (int slot : b.colliders) {
+        const ColliderEntry& e = colliders_[slot];
+        if (e.collider->isTrigger || len <= e.shape.MinExtent()) continue;  // short moves: contacts suffice
+        scratch_.clear();
+        Aabb swept = e.aabb.Swept(d);
+        auto collect = [&](int o) {
+            scratch_.push_back(o);
+            return true;
+        };
+        staticTree_.Query(swept, collect);
+        bodyTree_.Query(swept, collect);
+        for (int o : scratch_) {
+            const ColliderEntry& other = colliders_[o];
+            if (!other.collider || other.collider->isTrigger || other.body == bodySlot) continue;
+            if (other.body >= 0 && bodies_[other.body].dynamic && !againstDynamic) continue;
+            if (!other.aabb.Overlaps(swept) || phys::Overlap(e.shape, other.shape)) continue;  // touching now: contacts
+            best = SweepAgainst(e.shape, other.shape, d, best);
+        }
+    }
+    return best;
+}
+
+void PhysicsWorld::WriteBack(int slot, float dt) {
+    BodyEntry& b = bodies_[slot];
+    Rigidbody* rb = b.rb;
+    rb->transform()->SetPositionAndRotation(b.position, b.rotation);
+    rb->velocity = b.v;
+    rb->angularVelocity = b.w;
+    CaptureChain(b.chain, rb->transform());
+    RefreshBodyColliders(slot, b.v * dt);
+}
+
+// ---- triggers, sleep, events --------------------------------------------------------------------
+
+void PhysicsWorld::FindTriggerContacts() {
+    for (uint64_t key : pairs_) {
+        int a = KeyA(key), b = KeyB(key);
+        const ColliderEntry& ea = colliders_[a];
+        const ColliderEntry& eb = colliders_[b];
+        bool trigger = false;
+        if (!ShouldPair(ea, eb, &trigger) || !trigger) continue;
+        if (!ea.aabb.Overlaps(eb.aabb) || !phys::Overlap(ea.shape, eb.shape)) continue;
+        Contact c;
+        c.key = key;
+        c.a = a;
+        c.b = b;
+        c.serialA = ea.serial;
+        c.serialB = eb.serial;
+        c.trigger = true;
+        next_.push_back(c);
+    }
+}
+
+void PhysicsWorld::UpdateSleep(float dt) {
+    for (BodyEntry& b : bodies_) {
+        if (!b.rb || !b.solving) continue;
+        Rigidbody* rb = b.rb;
+        // Kinetic energy per kilogram, the turning part through the body's mean inertia.
+        float m = std::max(rb->mass, 1e-7f);
+        float meanInvInertia = (b.invInertiaLocal[0][0] + b.invInertiaLocal[1][1] + b.invInertiaLocal[2][2]) / 3;
+        float turning = meanInvInertia > 0 ? glm::dot(b.w, b.w) / (m * meanInvInertia) : 0.0f;
+        float energy = 0.5f * (glm::dot(b.v, b.v) + turning);
+        if (energy >= rb->sleepThreshold) {
+            rb->sleepTimer_ = 0;
+            continue;
+        }
+        rb->sleepTimer_ += dt;
+        if (rb->sleepTimer_ >= kSleepTime) rb->Sleep();
+    }
+}
+
+void PhysicsWorld::Emit(const Contact& c, bool enter, bool stay) {
+    ContactEvent ev;
+    if (c.trigger)
+        ev.kind = enter ? EventKind::TriggerEnter : stay ? EventKind::TriggerStay : EventKind::TriggerExit;
+    else
+        ev.kind = enter ? EventKind::CollisionEnter : stay ? EventKind::CollisionStay : EventKind::CollisionExit;
+    ev.a = c.a;
+    ev.b = c.b;
+    ev.serialA = c.serialA;
+    ev.serialB = c.serialB;
+    ev.colliderA = colliders_[c.a].collider;
+    ev.colliderB = colliders_[c.b].collider;
+    if (!c.trigger) ev.data = c;
+    events_.push_back(std::move(ev));
+}
+
+void PhysicsWorld::DiffContacts() {
+    std::sort(next_.begin(), next_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    auto reported = [](const Contact& c) { return c.trigger || c.touching; };
+    auto ended = [&](const Contact& old) {
+        bool live = IsLive(old.a, old.serialA) && IsLive(old.b, old.serialB);
+        if (live && reported(old)) Emit(old, false, false);  // no exit for a switched-off or destroyed side
+        // Whatever rested on it must fall again.
+        for (int s : {old.a, old.b})
+            if (s < static_cast<int>(colliders_.size()) && colliders_[s].collider && colliders_[s].body >= 0)
+                if (bodies_[colliders_[s].body].rb && bodies_[colliders_[s].body].rb->sleeping_)
+                    Wake(colliders_[s].body);
+    };
+    size_t i = 0, j = 0;
+    while (i < contacts_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < contacts_.size() && contacts_[i].key < next_[j].key)) {
+            ended(contacts_[i++]);
+            continue;
+        }
+        const Contact& now = next_[j];
+        if (i == contacts_.size() || next_[j].key < contacts_[i].key) {
+            if (reported(now)) Emit(now, true, false);
+            ++j;
+            continue;
+        }
+        const Contact& old = contacts_[i];
+        bool same = old.serialA == now.serialA && old.serialB == now.serialB;
+        if (!same) {
+            ended(old);
+            if (reported(now)) Emit(now, true, false);
+        } else if (old.trigger != now.trigger) {
+            // Switched between trigger and solid mid-contact: one kind ends, the other begins.
+            if (reported(old)) Emit(old, false, false);
+            if (reported(now)) Emit(now, true, false);
+        } else if (reported(old) && reported(now)) {
+            Emit(now, false, true);
+        } else if (reported(old)) {
+            Emit(old, false, false);
+        } else if (reported(now)) {
+            Emit(now, true, false);
+        }
+        ++i;
+        ++j;
+    }
+    contacts_.swap(next_);
+}
+
+}  // namespace hr::phys

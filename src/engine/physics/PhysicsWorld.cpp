@@ -1,0 +1,408 @@
+// The physics world's bookkeeping: registration of colliders and bodies, keeping shapes and
+// broadphase boxes in step with the transforms, queries, and sending the queued contact messages.
+// The step itself is in PhysicsStep.cpp.
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameObject.h"
+#include "core/Transform.h"
+#include "physics/Collision.h"
+
+namespace hr::phys {
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld* world = new PhysicsWorld();  // lives for the process; Clear empties it
+    return *world;
+}
+
+// ---- shapes -------------------------------------------------------------------------------------
+
+Shape MakeShape(const Collider::LocalShape& local, const Transform& t) {
+    Vector3 scale = glm::abs(t.lossyScale());
+    Quaternion q = t.rotation();
+    Shape s;
+    s.center = t.TransformPoint(local.center);
+    for (int i = 0; i < 3; ++i) {
+        Vector3 e(0);
+        e[i] = 1;
+        s.axes[i] = hr::Rotate(q, e);
+    }
+    s.p0 = s.p1 = s.center;
+    switch (local.kind) {
+        case Collider::LocalShape::Box:
+            s.kind = ShapeKind::Box;
+            s.half = glm::abs(local.size) * scale * 0.5f;
+            break;
+        case Collider::LocalShape::Sphere:
+            s.kind = ShapeKind::Sphere;
+            s.radius = std::fabs(local.radius) * std::max(scale.x, std::max(scale.y, scale.z));
+            break;
+        case Collider::LocalShape::Capsule: {
+            int axis = local.direction;
+            s.kind = ShapeKind::Capsule;
+            s.radius = std::fabs(local.radius) * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            float halfSegment = std::max(0.0f, 0.5f * std::fabs(local.height) * scale[axis] - s.radius);
+            s.p0 = s.center - s.axes[axis] * halfSegment;
+            s.p1 = s.center + s.axes[axis] * halfSegment;
+            break;
+        }
+    }
+    return s;
+}
+
+int CompareChain(const std::vector<ChainLink>& chain, const Transform* t) {
+    size_t i = 0;
+    int result = 0;
+    for (; t; t = t->parent(), ++i) {
+        if (i >= chain.size() || chain[i].t != t) return 2;
+        const ChainLink& l = chain[i];
+        if (result == 0 &&
+            (l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale()))
+            result = 1;
+    }
+    return i == chain.size() ? result : 2;
+}
+
+void CaptureChain(std::vector<ChainLink>& chain, const Transform* t) {
+    chain.clear();
+    for (; t; t = t->parent()) chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+int PhysicsWorld::AllocateColliderSlot() {
+    if (!freeColliders_.empty()) {
+        int slot = freeColliders_.back();
+        freeColliders_.pop_back();
+        return slot;
+    }
+    colliders_.emplace_back();
+    return static_cast<int>(colliders_.size()) - 1;
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider* c) const {
+    for (Transform* t = c->transform(); t; t = t->parent())
+        for (Component* comp : t->gameObject()->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp); rb && rb->slot_ >= 0) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->slot_ >= 0) return;
+    int slot = AllocateColliderSlot();
+    ColliderEntry& e = colliders_[slot];
+    e.collider = c;
+    ++e.serial;
+    e.body = -1;
+    e.proxy = -1;
+    e.inBodyTree = false;
+    e.local = c->localShape();
+    CaptureChain(e.chain, c->transform());
+    c->slot_ = slot;
+    ++liveColliders_;
+    RefreshShape(slot);
+    Rigidbody* rb = FindBody(c);
+    SetColliderBody(slot, rb ? rb->slot_ : -1);
+    PlaceProxy(slot, Vector3(0));
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    int slot = c->slot_;
+    if (slot < 0) return;
+    ColliderEntry& e = colliders_[slot];
+    if (e.proxy >= 0) (e.inBodyTree ? bodyTree_ : staticTree_).Destroy(e.proxy);
+    e.proxy = -1;
+    if (e.body >= 0) {
+        auto& list = bodies_[e.body].colliders;
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+    }
+    e.body = -1;
+    e.collider = nullptr;
+    ++e.serial;  // contacts and events holding the old serial are dropped without an exit
+    c->slot_ = -1;
+    --liveColliders_;
+    freeColliders_.push_back(slot);
+}
+
+void PhysicsWorld::SetColliderBody(int slot, int body) {
+    ColliderEntry& e = colliders_[slot];
+    if (e.body == body && e.inBodyTree == (body >= 0)) return;
+    if (e.body >= 0) {
+        auto& list = bodies_[e.body].colliders;
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+    }
+    e.body = body;
+    if (body >= 0) bodies_[body].colliders.push_back(slot);
+    bool wantBodyTree = body >= 0;
+    if (e.inBodyTree != wantBodyTree && e.proxy >= 0) {
+        (e.inBodyTree ? bodyTree_ : staticTree_).Destroy(e.proxy);
+        e.proxy = -1;
+    }
+    e.inBodyTree = wantBodyTree;
+    if (e.proxy < 0 && e.collider) PlaceProxy(slot, Vector3(0));
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->slot_ >= 0) return;
+    int slot;
+    if (!freeBodies_.empty()) {
+        slot = freeBodies_.back();
+        freeBodies_.pop_back();
+    } else {
+        bodies_.emplace_back();
+        slot = static_cast<int>(bodies_.size()) - 1;
+    }
+    uint32_t serial = bodies_[slot].serial + 1;
+    bodies_[slot] = BodyEntry{};
+    bodies_[slot].rb = rb;
+    bodies_[slot].serial = serial;
+    CaptureChain(bodies_[slot].chain, rb->transform());
+    rb->slot_ = slot;
+    rb->sleeping_ = false;
+    rb->sleepTimer_ = 0;
+    ReattachSubtree(rb);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    int slot = rb->slot_;
+    if (slot < 0) return;
+    rb->slot_ = -1;  // FindBody now skips it
+    std::vector<int> attached = bodies_[slot].colliders;
+    for (int c : attached) {
+        Rigidbody* other = FindBody(colliders_[c].collider);
+        SetColliderBody(c, other ? other->slot_ : -1);
+    }
+    bodies_[slot].rb = nullptr;
+    bodies_[slot].colliders.clear();
+    freeBodies_.push_back(slot);
+}
+
+void PhysicsWorld::ReattachSubtree(const Rigidbody* rb) {
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
+        if (c->slot_ < 0) continue;
+        Rigidbody* nearest = FindBody(c);
+        SetColliderBody(c->slot_, nearest ? nearest->slot_ : -1);
+    }
+}
+
+void PhysicsWorld::Clear() {
+    for (ColliderEntry& e : colliders_)
+        if (e.collider) e.collider->slot_ = -1;
+    for (BodyEntry& b : bodies_)
+        if (b.rb) b.rb->slot_ = -1;
+    colliders_.clear();
+    freeColliders_.clear();
+    bodies_.clear();
+    freeBodies_.clear();
+    liveColliders_ = 0;
+    staticTree_.Clear();
+    bodyTree_.Clear();
+    contacts_.clear();
+    next_.clear();
+    events_.clear();
+    syncEpoch_ = 0;
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
+    if (c->slot_ < 0) return c->gameObject()->GetComponentInParent<Rigidbody>();
+    int body = colliders_[c->slot_].body;
+    return body >= 0 ? bodies_[body].rb : nullptr;
+}
+
+Vector3 PhysicsWorld::WorldCenterOfMass(const Rigidbody* rb) const {
+    if (rb->slot_ < 0) return rb->transform()->position();
+    const BodyEntry& b = bodies_[rb->slot_];
+    return rb->transform()->position() + hr::Rotate(rb->transform()->rotation(), b.comLocal);
+}
+
+// ---- keeping shapes current ---------------------------------------------------------------------
+
+void PhysicsWorld::RefreshShape(int slot) {
+    ColliderEntry& e = colliders_[slot];
+    e.shape = MakeShape(e.local, *e.collider->transform());
+    e.aabb = e.shape.Bounds();
+    e.moved = true;
+}
+
+void PhysicsWorld::PlaceProxy(int slot, const Vector3& displacement) {
+    ColliderEntry& e = colliders_[slot];
+    AabbTree& tree = e.inBodyTree ? bodyTree_ : staticTree_;
+    if (e.proxy < 0)
+        e.proxy = tree.Create(e.aabb, slot, kFatMargin);
+    else
+        tree.Move(e.proxy, e.aabb, displacement, kFatMargin);
+}
+
+void PhysicsWorld::SyncColliders() {
+    for (int slot = 0, n = static_cast<int>(colliders_.size()); slot < n; ++slot) {
+        ColliderEntry& e = colliders_[slot];
+        e.moved = false;
+        if (!e.collider) continue;
+        int chain = CompareChain(e.chain, e.collider->transform());
+        Collider::LocalShape local = e.collider->localShape();
+        if (chain == 0 && local == e.local) continue;
+        if (chain != 0) CaptureChain(e.chain, e.collider->transform());
+        if (chain == 2) {  // re-parented: the nearest body may be another one
+            Rigidbody* rb = FindBody(e.collider);
+            SetColliderBody(slot, rb ? rb->slot_ : -1);
+        }
+        e.local = local;
+        RefreshShape(slot);
+        PlaceProxy(slot, Vector3(0));
+    }
+    syncEpoch_ = Transform::changeEpoch();
+}
+
+void PhysicsWorld::SyncIfStale() {
+    if (syncEpoch_ != Transform::changeEpoch()) SyncColliders();
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+namespace {
+bool Queryable(const ColliderEntry& e, int layerMask) {
+    if (!e.collider) return false;
+    if (e.collider->isTrigger && !Physics::queriesHitTriggers) return false;
+    return (layerMask & (1 << (e.collider->gameObject()->layer & 31))) != 0;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask,
+                           RaycastHit* nearest, std::vector<RaycastHit>* all) {
+    float len = glm::length(dir);
+    if (!(len > 1e-9f) || !(maxDistance >= 0)) return false;
+    SyncIfStale();
+    Vector3 u = dir / len;
+    bool any = false;
+    RaycastHit best;
+    best.distance = maxDistance;
+    auto visit = [&](int slot, float limit) {
+        const ColliderEntry& e = colliders_[slot];
+        if (!Queryable(e, layerMask)) return limit;
+        float t = 0;
+        Vector3 n;
+        if (!RayCast(e.shape, origin, u, limit, &t, &n)) return limit;
+        any = true;
+        RaycastHit h;
+        h.point = origin + u * t;
+        h.normal = n;
+        h.distance = t;
+        h.collider = e.collider;
+        if (all) {
+            all->push_back(h);
+            return limit;
+        }
+        best = h;
+        return t;  // only nearer hits from here on
+    };
+    staticTree_.RayQuery(origin, u, maxDistance, visit);
+    bodyTree_.RayQuery(origin, u, all ? maxDistance : best.distance, visit);
+    if (all)
+        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (nearest && any) *nearest = best;
+    return any;
+}
+
+void PhysicsWorld::Overlap(const Shape& shape, int layerMask, std::vector<Collider*>& out) {
+    SyncIfStale();
+    Aabb box = shape.Bounds();
+    auto visit = [&](int slot) {
+        const ColliderEntry& e = colliders_[slot];
+        if (Queryable(e, layerMask) && e.aabb.Overlaps(box) && phys::Overlap(shape, e.shape)) out.push_back(e.collider);
+        return true;
+    };
+    staticTree_.Query(box, visit);
+    bodyTree_.Query(box, visit);
+}
+
+// ---- sending contact messages -------------------------------------------------------------------
+
+bool PhysicsWorld::IsLive(int slot, uint32_t serial) const {
+    return slot >= 0 && slot < static_cast<int>(colliders_.size()) && colliders_[slot].collider &&
+           colliders_[slot].serial == serial;
+}
+
+template <class F>
+void PhysicsWorld::SendTo(Collider* self, F&& call) {
+    // Handlers may add components or switch objects off: collect handles first, check each before use.
+    std::vector<Ref<Behaviour>> list;
+    list.swap(receivers_);
+    list.clear();
+    GameObject* go = self->gameObject();
+    for (Component* c : go->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c)) list.emplace_back(b);
+    Rigidbody* rb = AttachedBody(self);
+    if (rb && rb->gameObject() != go)
+        for (Component* c : rb->gameObject()->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c)) list.emplace_back(b);
+    for (const Ref<Behaviour>& r : list)
+        if (Behaviour* b = r.get()) call(b);  // disabled behaviours get contact messages too
+    list.swap(receivers_);
+}
+
+namespace {
+
+Collision MakeCollision(const Contact& c, Collider* self, Collider* other, bool selfIsA, Rigidbody* otherBody,
+                        bool withContacts) {
+    Collision out;
+    out.collider = other;
+    out.gameObject = other->gameObject();
+    out.rigidbody = otherBody;
+    out.thisCollider = self;
+    float sign = selfIsA ? 1.0f : -1.0f;  // the stored data is from a's side looking at b
+    out.relativeVelocity = c.relativeVelocity * sign;
+    out.impulse = c.normal * (-sign * c.totalImpulse);
+    if (!withContacts) return out;
+    out.contactCount = c.count;
+    for (int i = 0; i < c.count; ++i) {
+        out.contacts[i].point = c.points[i].point;
+        out.contacts[i].normal = c.normal * -sign;
+        out.contacts[i].separation = c.points[i].separation;
+    }
+    return out;
+}
+
+}  // namespace
+
+void PhysicsWorld::Deliver(const ContactEvent& ev, bool toA) {
+    Collider* self = toA ? ev.colliderA.get() : ev.colliderB.get();
+    Collider* other = toA ? ev.colliderB.get() : ev.colliderA.get();
+    if (!self || !other || !IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) return;
+    switch (ev.kind) {
+        case EventKind::TriggerEnter: SendTo(self, [&](Behaviour* b) { b->OnTriggerEnter(other); }); return;
+        case EventKind::TriggerStay: SendTo(self, [&](Behaviour* b) { b->OnTriggerStay(other); }); return;
+        case EventKind::TriggerExit: SendTo(self, [&](Behaviour* b) { b->OnTriggerExit(other); }); return;
+        default: break;
+    }
+    bool exit = ev.kind == EventKind::CollisionExit;
+    Collision col = MakeCollision(ev.data, self, other, toA, AttachedBody(other), !exit);
+    SendTo(self, [&](Behaviour* b) {
+        if (!col.collider) return;  // the other side was destroyed by an earlier receiver
+        if (ev.kind == EventKind::CollisionEnter)
+            b->OnCollisionEnter(col);
+        else if (ev.kind == EventKind::CollisionStay)
+            b->OnCollisionStay(col);
+        else
+            b->OnCollisionExit(col);
+    });
+}
+
+void PhysicsWorld::Dispatch() {
+    if (events_.empty() || dispatching_) return;
+    dispatching_ = true;
+    std::vector<ContactEvent> events;
+    events.swap(events_);
+    for (const ContactEvent& ev : events) {
+        Deliver(ev, true);
+        Deliver(ev, false);
+    }
+    dispatching_ = false;
+    if (events_.empty()) {
+        events.clear();
+        events_.swap(events);  // keep the capacity
+    }
+}
+
+}  // namespace hr::phys

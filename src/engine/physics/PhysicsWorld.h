@@ -1,0 +1,226 @@
+// Private to the physics module: the world every enabled collider and body registers with.
+//
+// One step (PhysicsWorld::Step), run in FramePhase::Physics after FixedUpdate:
+//   1. sync: colliders whose transform chain or shape fields changed get a new world shape and
+//      broadphase box (unchanged ones cost a comparison of their chain's local values)
+//   2. bodies: kinematic velocities from their motion, forces and gravity into dynamic velocities
+//   3. broadphase: each body collider's box against the static tree and the body tree
+//   4. solid contacts of pairs with a dynamic body: manifolds, then an impulse solver (warm started,
+//      friction, restitution, split-impulse position correction)
+//   5. positions integrated (with the swept clamp for continuous bodies) and written back
+//   6. trigger overlaps at the new positions; sleep bookkeeping
+//   7. the touching pairs compared with the last step's: enter, stay and exit events queued
+// Dispatch() then sends the queued events. Events and the contact list hold slots with serials and
+// handles, so an object destroyed or switched off by a handler is simply skipped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+
+#include "core/Object.h"
+#include "physics/AabbTree.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
+#include "physics/Rigidbody.h"
+#include "physics/Shapes.h"
+
+namespace hr {
+class Transform;
+struct Collision;
+}
+
+namespace hr::phys {
+
+inline constexpr float kContactOffset = 0.01f;   // solid contacts start this far out
+inline constexpr float kLinearSlop = 0.005f;     // overlap left alone by position correction
+inline constexpr float kBaumgarte = 0.2f;        // share of the overlap corrected per step
+inline constexpr float kMaxCorrection = 0.2f;    // most position correction per step (units)
+inline constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce (units/s)
+inline constexpr float kFatMargin = 0.1f;        // broadphase boxes are this much larger
+inline constexpr float kSleepTime = 0.5f;        // seconds at rest before a body sleeps
+inline constexpr int kSolverIterations = 10;
+
+/// The local values of one transform in a collider's parent chain, to notice any change cheaply.
+struct ChainLink {
+    const Transform* t = nullptr;
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1, 1, 1};
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;   // live while registered: removal runs from OnDisable/OnDestroy
+    uint32_t serial = 0;            // grows with each registration of this slot
+    int body = -1;                  // slot of the attached body
+    int proxy = -1;                 // leaf in staticTree_ (body < 0) or bodyTree_
+    bool inBodyTree = false;
+    Collider::LocalShape local;
+    std::vector<ChainLink> chain;
+    Shape shape;
+    Aabb aabb;
+    bool moved = false;             // shape changed in this step's sync
+};
+
+struct BodyEntry {
+    Rigidbody* rb = nullptr;
+    uint32_t serial = 0;
+    std::vector<int> colliders;     // attached collider slots
+    std::vector<ChainLink> chain;   // the body transform's chain as the world last wrote or saw it
+    bool dynamic = false;           // non-kinematic
+    bool hasPrevious = false;       // previous pose known (kinematic velocities)
+    Vector3 prevPosition{0, 0, 0};
+    Quaternion prevRotation{1, 0, 0, 0};
+    // Step state.
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 com{0, 0, 0}, comLocal{0, 0, 0};
+    Vector3 invMass{0, 0, 0};       // per world axis (frozen axes are 0)
+    glm::mat3 invInertiaLocal{0.0f};
+    glm::mat3 invInertiaWorld{0.0f};
+    Vector3 v{0, 0, 0}, w{0, 0, 0};
+    Vector3 vBias{0, 0, 0}, wBias{0, 0, 0};
+    bool solving = false;           // takes impulses this step (dynamic and awake)
+};
+
+struct SolverPoint {
+    Vector3 point{0, 0, 0};
+    float separation = 0;
+    Vector3 rA{0, 0, 0}, rB{0, 0, 0};
+    float normalMass = 0, tangentMass[2] = {0, 0};
+    float target = 0, biasTarget = 0;
+    float approach = 0;  // normal velocity before solving (negative when closing)
+    float normalImpulse = 0, tangentImpulse[2] = {0, 0}, biasImpulse = 0;
+};
+
+/// A touching pair; slots ordered a < b.
+struct Contact {
+    uint64_t key = 0;
+    int a = -1, b = -1;
+    uint32_t serialA = 0, serialB = 0;
+    bool trigger = false;
+    // Solid contacts only.
+    int bodyA = -1, bodyB = -1;
+    Vector3 normal{0, 1, 0};        // from a towards b
+    Vector3 tangent[2];
+    float friction = 0, restitution = 0;
+    SolverPoint points[4];
+    int count = 0;
+    Vector3 relativeVelocity{0, 0, 0};  // b's minus a's, before solving
+    float totalImpulse = 0;
+    bool touching = false;
+};
+
+enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+
+struct ContactEvent {
+    EventKind kind;
+    int a, b;
+    uint32_t serialA, serialB;
+    Ref<Collider> colliderA, colliderB;
+    Contact data;  // solid contacts: normal, points, velocities, impulse
+};
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    /// Forgets every collider, body, contact and queued event (Runtime::Reset).
+    void Clear();
+
+    void Step(float dt);
+    void Dispatch();
+    /// Refreshes shapes when a transform changed since the last sync.
+    void SyncIfStale();
+    void SyncColliders();
+
+    Rigidbody* AttachedBody(const Collider* c) const;
+    Vector3 WorldCenterOfMass(const Rigidbody* rb) const;
+
+    // ---- queries ----
+    bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, int layerMask, RaycastHit* nearest,
+                 std::vector<RaycastHit>* all);
+    void Overlap(const Shape& shape, int layerMask, std::vector<Collider*>& out);
+
+    int colliderCount() const { return liveColliders_; }
+    size_t contactCount() const { return contacts_.size(); }
+
+private:
+    PhysicsWorld() = default;
+
+    // Registration and shapes (PhysicsWorld.cpp).
+    int AllocateColliderSlot();
+    Rigidbody* FindBody(const Collider* c) const;
+    void SetColliderBody(int slot, int body);
+    void RefreshShape(int slot);
+    void PlaceProxy(int slot, const Vector3& displacement);
+    void ReattachSubtree(const Rigidbody* rb);
+
+    // The step (PhysicsStep.cpp).
+    struct Candidate {
+        uint64_t key;
+        Manifold manifold;
+    };
+    void PrepareBodies(float dt);
+    void PrepareKinematic(int slot, float dt);
+    void PrepareDynamic(int slot, float dt);
+    void ComputeMass(BodyEntry& b);
+    void RefreshBodyColliders(int slot, const Vector3& displacement);
+    void FindPairs(float dt);
+    bool ShouldPair(const ColliderEntry& a, const ColliderEntry& b, bool* trigger) const;
+    float PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const;
+    void BuildSolidContacts(float dt);
+    void WakeTouched(const ColliderEntry& a, const ColliderEntry& b);
+    void InitSolidContact(Contact& c, const Manifold& m, float dt);
+    void WarmStartFrom(Contact& c) const;
+    void Solve(float dt);
+    void MarkTouching(float dt);
+    void IntegratePositions(float dt);
+    float SweepFraction(int bodySlot, const Vector3& d);
+    float SweepAgainst(const Shape& moving, const Shape& other, const Vector3& d, float best) const;
+    void WriteBack(int bodySlot, float dt);
+    void FindTriggerContacts();
+    void UpdateSleep(float dt);
+    void Wake(int bodySlot);
+    void DiffContacts();
+    void Emit(const Contact& c, bool enter, bool stay);
+
+    bool IsLive(int slot, uint32_t serial) const;
+    void Deliver(const ContactEvent& ev, bool toA);
+    template <class F>
+    void SendTo(Collider* self, F&& call);
+
+    std::vector<ColliderEntry> colliders_;
+    std::vector<int> freeColliders_;
+    std::vector<BodyEntry> bodies_;
+    std::vector<int> freeBodies_;
+    int liveColliders_ = 0;
+    AabbTree staticTree_, bodyTree_;
+    uint64_t syncEpoch_ = 0;
+
+    std::vector<uint64_t> pairs_;       // this step's broadphase pairs (slot a << 32 | slot b)
+    std::vector<Candidate> candidates_; // solid pairs within their margin
+    std::vector<int> scratch_;
+    std::vector<Contact> contacts_;     // last step's pairs, sorted by key
+    std::vector<Contact> next_;         // this step's, being built
+    std::vector<ContactEvent> events_;  // queued for Dispatch
+    std::vector<Ref<Behaviour>> receivers_;
+    bool dispatching_ = false;
+    bool stepping_ = false;
+    float dt_ = 0.02f;
+
+    friend class hr::Physics;
+};
+
+/// The world shape of a collider's local shape under a transform.
+Shape MakeShape(const Collider::LocalShape& local, const Transform& t);
+/// 0: the chain from `t` to its root is as recorded; 1: some local value changed; 2: a link changed.
+int CompareChain(const std::vector<ChainLink>& chain, const Transform* t);
+void CaptureChain(std::vector<ChainLink>& chain, const Transform* t);
+
+}  // namespace hr::phys
