@@ -19,6 +19,8 @@
 
 namespace hr {
 class Camera;
+class Image;
+class Text;
 class LineRenderer;
 class ParticleSystem;
 class SkinnedMeshRenderer;
@@ -68,6 +70,7 @@ struct GpuMesh {
 
 struct GpuTexture {
     GLuint id = 0;
+    int width = 1, height = 1;
     uint64_t version = 0;
     bool fromFile = false;
     uint64_t lastFrame = 0;
@@ -166,7 +169,7 @@ struct GlRendererImpl {
 
     // ---- resources (Resources.cpp) ----
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
-    GLuint TextureFor(const TextureRef& ref);
+    GLuint TextureFor(const TextureRef& ref, Vector2* size = nullptr);
     GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps, bool repeat);
     const MaterialLook& LookOf(const MaterialPtr& m);
     void ForgetUnused();
@@ -200,6 +203,10 @@ struct GlRendererImpl {
 
     // ---- UI (Ui.cpp) ----
     void DrawUi();
+    void UiQuad(const glm::mat4& toScreen, Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, uint32_t rgba);
+    void UiImage(Image* img, const glm::mat4& toScreen, const Rect& r, const Color& c);
+    void UiText(Text* t, const glm::mat4& toScreen, const Rect& r, const Color& c);
+    std::vector<SpriteVertex> uiScratch;
 };
 
 /// Which draw state a material asks for (blend factors, depth writes, culling, texture).

@@ -71,6 +71,17 @@ GpuMesh* GlRendererImpl::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     return &g;
 }
 
+namespace {
+// Pictures arrive top row first; GL's texture rows go bottom up (uv 0,0 is the picture's
+// bottom-left, as meshes and the UI expect).
+std::vector<uint8_t> BottomUp(int w, int h, const uint8_t* rgba) {
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy(rgba + size_t(h - 1 - y) * row, rgba + size_t(h - y) * row, out.begin() + long(y * row));
+    return out;
+}
+}  // namespace
+
 GLuint GlRendererImpl::MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps, bool repeat) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -86,18 +97,22 @@ GLuint GlRendererImpl::MakeTexture(int w, int h, const uint8_t* rgba, bool mipma
     return id;
 }
 
-GLuint GlRendererImpl::TextureFor(const TextureRef& ref) {
+GLuint GlRendererImpl::TextureFor(const TextureRef& ref, Vector2* size) {
+    if (size) *size = {1, 1};
     if (ref.empty()) return whiteTexture;
     GpuTexture& t = textures[ref.name];
     t.lastFrame = frame;
+    if (size) *size = {float(t.width), float(t.height)};
     std::shared_ptr<TextureData> data = Textures::Find(ref.name);
     if (data && data->width > 0 && data->height > 0 &&
         data->rgba.size() >= size_t(data->width) * size_t(data->height) * 4) {
         if (t.id && !t.fromFile && t.version == data->version) return t.id;
         if (t.id) glDeleteTextures(1, &t.id);
-        t.id = MakeTexture(data->width, data->height, data->rgba.data(), true, true);
+        t.id = MakeTexture(data->width, data->height, BottomUp(data->width, data->height, data->rgba.data()).data(), true, true);
         t.version = data->version;
         t.fromFile = false;
+        t.width = data->width, t.height = data->height;
+        if (size) *size = {float(t.width), float(t.height)};
         return t.id;
     }
     if (t.id && t.fromFile) return t.id;
@@ -113,7 +128,9 @@ GLuint GlRendererImpl::TextureFor(const TextureRef& ref) {
         t.id = whiteTexture;
         return t.id;
     }
-    t.id = MakeTexture(w, h, pixels, true, true);
+    t.id = MakeTexture(w, h, BottomUp(w, h, pixels).data(), true, true);
+    t.width = w, t.height = h;
+    if (size) *size = {float(w), float(h)};
     stbi_image_free(pixels);
     return t.id;
 }

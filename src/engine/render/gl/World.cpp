@@ -191,6 +191,7 @@ void GlRendererImpl::CollectWorld() {
                     if (mr->sharedMaterials.empty()) AddMesh(mr->mesh, nullptr, m, mr->sortingOrder);
                     for (const MaterialPtr& mat : mr->sharedMaterials) AddMesh(mr->mesh, mat, m, mr->sortingOrder);
                 } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                    if (!sr->rig.empty()) AddRig(sr);
                     if (sr->mesh) AddMesh(sr->mesh, sr->sharedMaterial(), sr->transform()->localToWorldMatrix(), sr->sortingOrder);
                 } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
                     AddTrail(tr);
