@@ -1,6 +1,7 @@
 #include "EngineSetup.h"
 
 #include "anim/AnimModule.h"
+#include "audio/AudioModule.h"
 #include "core/Random.h"
 #include "core/Runtime.h"
 #include "physics/PhysicsModule.h"
@@ -22,6 +23,7 @@ void InitEngine() {
     RegisterAnimTypes(), InstallAnim();
     RegisterUITypes(), InstallUI();
     RegisterPhysicsTypes(), InstallPhysics();
+    RegisterAudioTypes(), InstallAudio();
     Runtime::AddResetHook([] { Random::ResetForTests(); });
     // Saved settings are written at the end of every frame that changed them.
     Runtime::Get().AddHook(FramePhase::EndOfFrame, [] { Prefs::FlushIfDirty(); });

@@ -1,0 +1,72 @@
+// Registration of the audio types, the clip asset kind, and the module's reset.
+#include "audio/AudioModule.h"
+
+#include "audio/AudioListener.h"
+#include "audio/AudioSource.h"
+#include "audio/Resources.h"
+#include "core/Runtime.h"
+#include "reflect/Json.h"
+
+namespace hr {
+namespace {
+
+// A clip in a scene: its resource path ("Sfx/Coin"), or {"name", "length", "channels", "frequency"}
+// for a clip known by its length.
+std::string ReadClip(void* value, const void* jp, const std::string&) {
+    const json& j = *static_cast<const json*>(jp);
+    auto& out = *static_cast<AudioClipPtr*>(value);
+    if (j.is_null()) {
+        out = nullptr;
+        return "";
+    }
+    if (j.is_string()) {
+        out = Resources::LoadAudioClip(j.get<std::string>());
+        return out ? "" : "no audio clip \"" + j.get<std::string>() + "\" (content/audio/" + j.get<std::string>() + ".wav)";
+    }
+    if (!j.is_object()) return "expected a clip path or {\"name\", \"length\"}";
+    std::string name;
+    float length = 0;
+    int channels = 1, frequency = 44100;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "name" && it->is_string()) name = it->get<std::string>();
+        else if (k == "length" && it->is_number() && it->get<float>() >= 0) length = it->get<float>();
+        else if (k == "channels" && it->is_number_integer() && it->get<int>() > 0) channels = it->get<int>();
+        else if (k == "frequency" && it->is_number_integer() && it->get<int>() > 0) frequency = it->get<int>();
+        else if (k == "name" || k == "length" || k == "channels" || k == "frequency") return k + ": wrong kind of value";
+        else return "unknown clip key \"" + k + "\"";
+    }
+    out = AudioClip::OfLength(name, length, channels, frequency);
+    return "";
+}
+
+void WriteClip(const void* value, void* jp) {
+    json& j = *static_cast<json*>(jp);
+    const auto& c = *static_cast<const AudioClipPtr*>(value);
+    if (!c) {
+        j = nullptr;
+        return;
+    }
+    std::string path = Resources::PathOf(c.get());
+    if (!path.empty()) j = path;
+    else j = {{"name", c->name}, {"length", c->length()}, {"channels", c->channels}, {"frequency", c->frequency}};
+}
+
+CustomOps clipOps{"AudioClip", &ReadClip, &WriteClip};
+
+}  // namespace
+
+void RegisterAudioTypes() {
+    RegisterCustom<AudioClipPtr>(&clipOps);
+    RegisterComponent<AudioSource, Behaviour>("AudioSource", &AudioSource::Bind);
+    RegisterComponent<AudioListener, Behaviour>("AudioListener", &AudioListener::Bind);
+}
+
+void InstallAudio() {
+    Runtime::AddResetHook([] {
+        Resources::ClearAudio();
+        AudioListener::ResetState();
+    });
+}
+
+}  // namespace hr

@@ -1,0 +1,58 @@
+// The clip resources: registered clips and WAV files under content/audio/.
+#include "audio/Resources.h"
+
+#include <filesystem>
+#include <map>
+
+#include "core/Content.h"
+#include "core/Log.h"
+
+namespace hr {
+namespace {
+struct Store {
+    std::string dir;                            // content folder the loaded clips came from
+    std::map<std::string, AudioClipPtr> loaded; // null entries remember missing files
+    std::map<std::string, AudioClipPtr> registered;
+};
+Store& store() {
+    static Store s;
+    return s;
+}
+}  // namespace
+
+AudioClipPtr Resources::LoadAudioClip(const std::string& path) {
+    Store& s = store();
+    if (auto it = s.registered.find(path); it != s.registered.end()) return it->second;
+    if (s.dir != Content::Dir()) {
+        s.loaded.clear();
+        s.dir = Content::Dir();
+    }
+    if (auto it = s.loaded.find(path); it != s.loaded.end()) return it->second;
+    AudioClipPtr clip;
+    std::string file = Content::PathOf("audio/" + path + ".wav");
+    if (std::filesystem::exists(file)) {
+        std::string err;
+        std::string name = std::filesystem::path(path).filename().string();
+        clip = AudioClip::FromWavFile(file, name, &err);
+        if (!clip) Log("Audio clip " + path + ": " + err);
+    }
+    s.loaded[path] = clip;
+    return clip;
+}
+
+void Resources::RegisterAudioClip(const std::string& path, AudioClipPtr clip) { store().registered[path] = std::move(clip); }
+
+std::string Resources::PathOf(const AudioClip* clip) {
+    if (!clip) return "";
+    for (auto* table : {&store().registered, &store().loaded})
+        for (const auto& [path, c] : *table)
+            if (c.get() == clip) return path;
+    return "";
+}
+
+void Resources::ClearAudio() {
+    store().loaded.clear();
+    store().registered.clear();
+}
+
+}  // namespace hr
