@@ -46,7 +46,7 @@ void AabbTree::Destroy(int proxy) {
 bool AabbTree::Move(int proxy, const Aabb& box, const Vector3& displacement, float margin) {
     if (nodes_[proxy].box.Contains(box)) return false;
     RemoveLeaf(proxy);
-    nodes_[proxy].box = box.Expanded(margin).Swept(displacement * 2.0f);
+    nodes_[proxy].box = box.Expanded(margin).Swept(displacement * 4.0f);  // room for a few steps
     InsertLeaf(proxy);
     return true;
 }

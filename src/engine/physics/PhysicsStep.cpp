@@ -127,7 +127,7 @@ void PhysicsWorld::PrepareBodies(float dt) {
 void PhysicsWorld::RefreshBodyColliders(int slot, const Vector3& displacement) {
     for (int c : bodies_[slot].colliders) {
         ColliderEntry& e = colliders_[c];
-        CaptureChain(e.chain, e.collider->transform());
+        e.chain.Capture(e.collider->transform());
         RefreshShape(c);
         PlaceProxy(c, displacement);
     }
@@ -162,7 +162,7 @@ void PhysicsWorld::PrepareKinematic(int slot, float dt) {
     b.prevPosition = b.position;
     b.prevRotation = b.rotation;
     b.hasPrevious = true;
-    CaptureChain(b.chain, t);
+    b.chain.Capture(t);
 }
 
 void PhysicsWorld::PrepareDynamic(int slot, float dt) {
@@ -177,8 +177,8 @@ void PhysicsWorld::PrepareDynamic(int slot, float dt) {
         RefreshBodyColliders(slot, Vector3(0));
         rb->WakeUp();
     }
-    if (CompareChain(b.chain, t) != 0) {  // moved by game code since the last step
-        CaptureChain(b.chain, t);
+    if (b.chain.Compare(t) != 0) {  // moved by game code since the last step
+        b.chain.Capture(t);
         rb->WakeUp();
     }
     if (rb->sleeping_ && (rb->velocity != Vector3(0) || rb->angularVelocity != Vector3(0))) rb->WakeUp();
@@ -255,11 +255,11 @@ void PhysicsWorld::FindPairs(float dt) {
         if (!b.rb) continue;
         Vector3 d = b.v * dt;
         for (int s : b.colliders) {
-            Aabb box = colliders_[s].aabb.Swept(d).Expanded(kContactOffset);
-            staticTree_.Query(box, [&](int o) {
-                pairs_.push_back(PairKey(s, o));
-                return true;
-            });
+            ColliderEntry& e = colliders_[s];
+            Aabb box = e.aabb.Swept(d).Expanded(kContactOffset);
+            CollectNearby(e, box);
+            for (int o : e.nearby)
+                if (colliders_[o].aabb.Overlaps(box)) pairs_.push_back(PairKey(s, o));
             bodyTree_.Query(box, [&](int o) {
                 if (o != s) pairs_.push_back(PairKey(s, o));
                 return true;
@@ -549,13 +549,14 @@ void PhysicsWorld::WriteBack(int slot, float dt) {
     rb->transform()->SetPositionAndRotation(b.position, b.rotation);
     rb->velocity = b.v;
     rb->angularVelocity = b.w;
-    CaptureChain(b.chain, rb->transform());
+    b.chain.Capture(rb->transform());
     RefreshBodyColliders(slot, b.v * dt);
 }
 
 // ---- triggers, sleep, events --------------------------------------------------------------------
 
 void PhysicsWorld::FindTriggerContacts() {
+    triggerStart_ = next_.size();
     for (uint64_t key : pairs_) {
         int a = KeyA(key), b = KeyB(key);
         const ColliderEntry& ea = colliders_[a];
@@ -604,12 +605,20 @@ void PhysicsWorld::Emit(const Contact& c, bool enter, bool stay) {
     ev.serialB = c.serialB;
     ev.colliderA = colliders_[c.a].collider;
     ev.colliderB = colliders_[c.b].collider;
-    if (!c.trigger) ev.data = c;
+    if (!c.trigger) {
+        ev.report.normal = c.normal;
+        ev.report.count = c.count;
+        for (int i = 0; i < c.count; ++i) ev.report.points[i] = {c.points[i].point, c.points[i].separation};
+        ev.report.relativeVelocity = c.relativeVelocity;
+        ev.report.totalImpulse = c.totalImpulse;
+    }
     events_.push_back(std::move(ev));
 }
 
 void PhysicsWorld::DiffContacts() {
-    std::sort(next_.begin(), next_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    // Both runs were built in pair order: merging them sorts the whole list by key.
+    std::inplace_merge(next_.begin(), next_.begin() + static_cast<long>(triggerStart_), next_.end(),
+                       [](const Contact& x, const Contact& y) { return x.key < y.key; });
     auto reported = [](const Contact& c) { return c.trigger || c.touching; };
     auto ended = [&](const Contact& old) {
         bool live = IsLive(old.a, old.serialA) && IsLive(old.b, old.serialB);

@@ -52,23 +52,39 @@ Shape MakeShape(const Collider::LocalShape& local, const Transform& t) {
     return s;
 }
 
-int CompareChain(const std::vector<ChainLink>& chain, const Transform* t) {
-    size_t i = 0;
-    int result = 0;
+int TransformChain::Compare(const Transform* t) const {
+    int i = 0, result = 0;
     for (; t; t = t->parent(), ++i) {
-        if (i >= chain.size() || chain[i].t != t) return 2;
-        const ChainLink& l = chain[i];
+        if (i >= size_ || Link(i).t != t) return 2;
+        const ChainLink& l = Link(i);
         if (result == 0 &&
             (l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale()))
             result = 1;
     }
-    return i == chain.size() ? result : 2;
+    return i == size_ ? result : 2;
 }
 
-void CaptureChain(std::vector<ChainLink>& chain, const Transform* t) {
-    chain.clear();
-    for (; t; t = t->parent()) chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+void TransformChain::Capture(const Transform* t) {
+    size_ = 0;
+    extra_.clear();
+    for (; t; t = t->parent(), ++size_) {
+        ChainLink l{t, t->localPosition(), t->localRotation(), t->localScale()};
+        if (size_ < kInline)
+            inline_[size_] = l;
+        else
+            extra_.push_back(l);
+    }
 }
+
+namespace {
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (p) __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+}  // namespace
 
 // ---- registration -------------------------------------------------------------------------------
 
@@ -98,8 +114,12 @@ void PhysicsWorld::AddCollider(Collider* c) {
     e.body = -1;
     e.proxy = -1;
     e.inBodyTree = false;
+    e.mobile = false;
+    e.stillSteps = 0;
+    e.nearby.clear();
+    e.nearbyVersion = 0;
     e.local = c->localShape();
-    CaptureChain(e.chain, c->transform());
+    e.chain.Capture(c->transform());
     c->slot_ = slot;
     ++liveColliders_;
     RefreshShape(slot);
@@ -112,8 +132,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     int slot = c->slot_;
     if (slot < 0) return;
     ColliderEntry& e = colliders_[slot];
-    if (e.proxy >= 0) (e.inBodyTree ? bodyTree_ : staticTree_).Destroy(e.proxy);
-    e.proxy = -1;
+    DestroyProxy(e);
     if (e.body >= 0) {
         auto& list = bodies_[e.body].colliders;
         list.erase(std::remove(list.begin(), list.end(), slot), list.end());
@@ -128,20 +147,38 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 
 void PhysicsWorld::SetColliderBody(int slot, int body) {
     ColliderEntry& e = colliders_[slot];
-    if (e.body == body && e.inBodyTree == (body >= 0)) return;
-    if (e.body >= 0) {
-        auto& list = bodies_[e.body].colliders;
-        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+    if (e.body != body) {
+        if (e.body >= 0) {
+            auto& list = bodies_[e.body].colliders;
+            list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+        }
+        e.body = body;
+        if (body >= 0) bodies_[body].colliders.push_back(slot);
+        e.nearbyVersion = 0;
     }
-    e.body = body;
-    if (body >= 0) bodies_[body].colliders.push_back(slot);
-    bool wantBodyTree = body >= 0;
-    if (e.inBodyTree != wantBodyTree && e.proxy >= 0) {
-        (e.inBodyTree ? bodyTree_ : staticTree_).Destroy(e.proxy);
-        e.proxy = -1;
+    UpdateTreeMembership(slot);
+}
+
+void PhysicsWorld::DestroyProxy(ColliderEntry& e) {
+    if (e.proxy < 0) return;
+    if (e.inBodyTree) {
+        bodyTree_.Destroy(e.proxy);
+    } else {
+        staticTree_.Destroy(e.proxy);
+        ++staticVersion_;
     }
+    e.proxy = -1;
+}
+
+void PhysicsWorld::UpdateTreeMembership(int slot) {
+    // Colliders that move live in the body tree, which every body collider searches each step; the
+    // static tree holds the ones at rest, whose neighbours the body colliders may cache.
+    ColliderEntry& e = colliders_[slot];
+    bool wantBodyTree = e.body >= 0 || e.mobile;
+    if (e.proxy >= 0 && e.inBodyTree == wantBodyTree) return;
+    DestroyProxy(e);
     e.inBodyTree = wantBodyTree;
-    if (e.proxy < 0 && e.collider) PlaceProxy(slot, Vector3(0));
+    if (e.collider) PlaceProxy(slot, Vector3(0));
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -158,7 +195,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     bodies_[slot] = BodyEntry{};
     bodies_[slot].rb = rb;
     bodies_[slot].serial = serial;
-    CaptureChain(bodies_[slot].chain, rb->transform());
+    bodies_[slot].chain.Capture(rb->transform());
     rb->slot_ = slot;
     rb->sleeping_ = false;
     rb->sleepTimer_ = 0;
@@ -199,6 +236,7 @@ void PhysicsWorld::Clear() {
     liveColliders_ = 0;
     staticTree_.Clear();
     bodyTree_.Clear();
+    ++staticVersion_;
     contacts_.clear();
     next_.clear();
     events_.clear();
@@ -229,26 +267,55 @@ void PhysicsWorld::RefreshShape(int slot) {
 void PhysicsWorld::PlaceProxy(int slot, const Vector3& displacement) {
     ColliderEntry& e = colliders_[slot];
     AabbTree& tree = e.inBodyTree ? bodyTree_ : staticTree_;
+    bool changed = true;
     if (e.proxy < 0)
         e.proxy = tree.Create(e.aabb, slot, kFatMargin);
     else
-        tree.Move(e.proxy, e.aabb, displacement, kFatMargin);
+        changed = tree.Move(e.proxy, e.aabb, displacement, kFatMargin);
+    if (changed && !e.inBodyTree) ++staticVersion_;
+}
+
+void PhysicsWorld::CollectNearby(ColliderEntry& e, const Aabb& query) {
+    if (e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query)) return;
+    e.nearbyBox = query.Expanded(kNearbyMargin);
+    e.nearbyVersion = staticVersion_;
+    e.nearby.clear();
+    staticTree_.Query(e.nearbyBox, [&](int o) {
+        e.nearby.push_back(o);
+        return true;
+    });
 }
 
 void PhysicsWorld::SyncColliders() {
+    constexpr int kAhead = 8;  // the comparisons wait on scattered transforms: ask for them early
     for (int slot = 0, n = static_cast<int>(colliders_.size()); slot < n; ++slot) {
+        if (slot + kAhead < n) {
+            const ColliderEntry& ahead = colliders_[slot + kAhead];
+            Prefetch(ahead.chain.self());
+            Prefetch(ahead.collider);
+        }
         ColliderEntry& e = colliders_[slot];
         e.moved = false;
         if (!e.collider) continue;
-        int chain = CompareChain(e.chain, e.collider->transform());
-        Collider::LocalShape local = e.collider->localShape();
-        if (chain == 0 && local == e.local) continue;
-        if (chain != 0) CaptureChain(e.chain, e.collider->transform());
+        int chain = e.chain.Compare(e.chain.self());
+        if (chain == 0 && e.collider->localShape() == e.local) {
+            if (e.mobile && ++e.stillSteps > kStillSteps) {  // settled again: back among the statics
+                e.mobile = false;
+                UpdateTreeMembership(slot);
+            }
+            continue;
+        }
+        if (chain != 0) e.chain.Capture(e.collider->transform());
         if (chain == 2) {  // re-parented: the nearest body may be another one
             Rigidbody* rb = FindBody(e.collider);
             SetColliderBody(slot, rb ? rb->slot_ : -1);
         }
-        e.local = local;
+        e.local = e.collider->localShape();
+        e.stillSteps = 0;
+        if (e.body < 0 && !e.mobile) {
+            e.mobile = true;
+            UpdateTreeMembership(slot);
+        }
         RefreshShape(slot);
         PlaceProxy(slot, Vector3(0));
     }
@@ -344,7 +411,7 @@ void PhysicsWorld::SendTo(Collider* self, F&& call) {
 
 namespace {
 
-Collision MakeCollision(const Contact& c, Collider* self, Collider* other, bool selfIsA, Rigidbody* otherBody,
+Collision MakeCollision(const ContactReport& c, Collider* self, Collider* other, bool selfIsA, Rigidbody* otherBody,
                         bool withContacts) {
     Collision out;
     out.collider = other;
@@ -377,7 +444,7 @@ void PhysicsWorld::Deliver(const ContactEvent& ev, bool toA) {
         default: break;
     }
     bool exit = ev.kind == EventKind::CollisionExit;
-    Collision col = MakeCollision(ev.data, self, other, toA, AttachedBody(other), !exit);
+    Collision col = MakeCollision(ev.report, self, other, toA, AttachedBody(other), !exit);
     SendTo(self, [&](Behaviour* b) {
         if (!col.collider) return;  // the other side was destroyed by an earlier receiver
         if (ev.kind == EventKind::CollisionEnter)

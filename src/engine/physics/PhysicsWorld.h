@@ -39,10 +39,12 @@ inline constexpr float kBaumgarte = 0.2f;        // share of the overlap correct
 inline constexpr float kMaxCorrection = 0.2f;    // most position correction per step (units)
 inline constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce (units/s)
 inline constexpr float kFatMargin = 0.1f;        // broadphase boxes are this much larger
+inline constexpr float kNearbyMargin = 1.0f;     // reach of a body collider's cached static neighbours
+inline constexpr int kStillSteps = 100;          // a moving static this long at rest counts as static again
 inline constexpr float kSleepTime = 0.5f;        // seconds at rest before a body sleeps
 inline constexpr int kSolverIterations = 10;
 
-/// The local values of one transform in a collider's parent chain, to notice any change cheaply.
+/// The local values of one transform in a collider's parent chain.
 struct ChainLink {
     const Transform* t = nullptr;
     Vector3 position{0, 0, 0};
@@ -50,24 +52,48 @@ struct ChainLink {
     Vector3 scale{1, 1, 1};
 };
 
+/// A transform and its parents' local values as last seen, to notice any change cheaply without
+/// computing world matrices. The first links live inline: most colliders sit a few levels deep.
+class TransformChain {
+public:
+    const Transform* self() const { return size_ > 0 ? inline_[0].t : nullptr; }
+    /// 0: as recorded; 1: some local value changed; 2: a parent link changed too.
+    int Compare(const Transform* t) const;
+    void Capture(const Transform* t);
+
+private:
+    static constexpr int kInline = 3;
+    const ChainLink& Link(int i) const { return i < kInline ? inline_[i] : extra_[i - kInline]; }
+    ChainLink inline_[kInline];
+    std::vector<ChainLink> extra_;
+    int size_ = 0;
+};
+
 struct ColliderEntry {
     Collider* collider = nullptr;   // live while registered: removal runs from OnDisable/OnDestroy
     uint32_t serial = 0;            // grows with each registration of this slot
     int body = -1;                  // slot of the attached body
-    int proxy = -1;                 // leaf in staticTree_ (body < 0) or bodyTree_
-    bool inBodyTree = false;
+    int proxy = -1;                 // leaf in staticTree_ or bodyTree_
+    bool inBodyTree = false;        // body colliders and static colliders that have been moving
+    bool mobile = false;            // a static collider seen moving lately
+    int stillSteps = 0;             // steps a mobile static has not moved
     Collider::LocalShape local;
-    std::vector<ChainLink> chain;
+    TransformChain chain;           // from the collider's own transform up
     Shape shape;
     Aabb aabb;
     bool moved = false;             // shape changed in this step's sync
+    // Body colliders: the static colliders near them, found with a roomier box and reused while
+    // the collider stays inside that box and the static tree is unchanged.
+    std::vector<int> nearby;
+    Aabb nearbyBox;
+    uint64_t nearbyVersion = 0;
 };
 
 struct BodyEntry {
     Rigidbody* rb = nullptr;
     uint32_t serial = 0;
     std::vector<int> colliders;     // attached collider slots
-    std::vector<ChainLink> chain;   // the body transform's chain as the world last wrote or saw it
+    TransformChain chain;           // the body transform's chain as the world last wrote or saw it
     bool dynamic = false;           // non-kinematic
     bool hasPrevious = false;       // previous pose known (kinematic velocities)
     Vector3 prevPosition{0, 0, 0};
@@ -114,12 +140,21 @@ struct Contact {
 
 enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
 
+/// What a solid contact message reports, from a's side looking at b.
+struct ContactReport {
+    Vector3 normal{0, 1, 0};
+    ManifoldPoint points[4];
+    int count = 0;
+    Vector3 relativeVelocity{0, 0, 0};
+    float totalImpulse = 0;
+};
+
 struct ContactEvent {
     EventKind kind;
     int a, b;
     uint32_t serialA, serialB;
     Ref<Collider> colliderA, colliderB;
-    Contact data;  // solid contacts: normal, points, velocities, impulse
+    ContactReport report;  // solid contacts only
 };
 
 class PhysicsWorld {
@@ -159,6 +194,9 @@ private:
     void SetColliderBody(int slot, int body);
     void RefreshShape(int slot);
     void PlaceProxy(int slot, const Vector3& displacement);
+    void UpdateTreeMembership(int slot);
+    void DestroyProxy(ColliderEntry& e);
+    void CollectNearby(ColliderEntry& e, const Aabb& query);
     void ReattachSubtree(const Rigidbody* rb);
 
     // The step (PhysicsStep.cpp).
@@ -201,13 +239,15 @@ private:
     std::vector<int> freeBodies_;
     int liveColliders_ = 0;
     AabbTree staticTree_, bodyTree_;
+    uint64_t staticVersion_ = 1;        // grows whenever the static tree's leaves change
     uint64_t syncEpoch_ = 0;
 
     std::vector<uint64_t> pairs_;       // this step's broadphase pairs (slot a << 32 | slot b)
     std::vector<Candidate> candidates_; // solid pairs within their margin
     std::vector<int> scratch_;
     std::vector<Contact> contacts_;     // last step's pairs, sorted by key
-    std::vector<Contact> next_;         // this step's, being built
+    std::vector<Contact> next_;         // this step's: solid ones, then from triggerStart_ the triggers
+    size_t triggerStart_ = 0;
     std::vector<ContactEvent> events_;  // queued for Dispatch
     std::vector<Ref<Behaviour>> receivers_;
     bool dispatching_ = false;
@@ -219,8 +259,6 @@ private:
 
 /// The world shape of a collider's local shape under a transform.
 Shape MakeShape(const Collider::LocalShape& local, const Transform& t);
-/// 0: the chain from `t` to its root is as recorded; 1: some local value changed; 2: a link changed.
-int CompareChain(const std::vector<ChainLink>& chain, const Transform* t);
-void CaptureChain(std::vector<ChainLink>& chain, const Transform* t);
+
 
 }  // namespace hr::phys
