@@ -1,5 +1,6 @@
-// Command line of `holdrun`: `sim` runs a scene headless and prints JSON lines of state; `shot`
-// runs one the same way and saves a frame as a picture.
+// Command line of `holdrun`: `play` opens a scene in the window (`holdrun` alone plays the build
+// list's first scene), `sim` runs a scene headless and prints JSON lines of state, `shot` runs one
+// the same way and saves a frame as a picture.
 #include "app/Commands.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/SceneRunner.h"
+#include "platform/native/Player.h"
 #include "platform/native/Shot.h"
 
 namespace hr::app {
@@ -35,12 +37,12 @@ std::vector<double> ParseTimes(const std::string& text) {
 }
 
 /// "720x1280" into a width and a height; throws CLI::ValidationError otherwise.
-void ParseSize(const std::string& text, int* width, int* height) {
+void ParseSize(const std::string& text, const std::string& flag, int* width, int* height) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
     if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
         w > 8192 || h > 8192)
-        throw CLI::ValidationError("--size", "'" + text + "' is not a size WxH (1..8192 pixels each)");
+        throw CLI::ValidationError(flag, "'" + text + "' is not a size WxH (1..8192 each)");
     *width = w;
     *height = h;
 }
@@ -49,7 +51,18 @@ void ParseSize(const std::string& text, int* width, int* height) {
 
 int Main(int argc, char** argv) {
     CLI::App app{"Holdrun: hold to run. Commands run the game's scenes headless or in a window."};
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+
+    PlayOptions play;
+    std::string windowSize;
+    CLI::App* playCmd = app.add_subcommand("play", "Play a scene in the window (default: the build list's first)");
+    playCmd->add_option("scene", play.run.scene, "A scene file's path or a scene name from the build list");
+    uint32_t playSeed = 0;
+    auto* playSeedOpt = playCmd->add_option("--seed", playSeed, "Seed of the random generator");
+    playCmd->add_option("--window", windowSize, "Window size WxH in screen coordinates (default 540x960)");
+    playCmd->add_flag("--fullscreen", play.window.fullscreen, "Start fullscreen (F11 toggles)");
+    playCmd->add_option("--data-dir", play.run.dataDir, "Folder for saved settings and the log");
+    playCmd->add_option("--content", play.run.contentDir, "Content folder (default: the project's content/)");
 
     RunnerOptions sim;
     std::string dumpAt;
@@ -82,7 +95,8 @@ int Main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-        if (!shotSize.empty()) ParseSize(shotSize, &shot.width, &shot.height);
+        if (!shotSize.empty()) ParseSize(shotSize, "--size", &shot.width, &shot.height);
+        if (!windowSize.empty()) ParseSize(windowSize, "--window", &play.window.width, &play.window.height);
         if (*dumpAtOpt) sim.dumpAt = ParseTimes(dumpAt);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
@@ -102,6 +116,13 @@ int Main(int argc, char** argv) {
         std::string error;
         int code = runner.Run(&error);
         if (code != 0) std::cerr << "holdrun sim: " << error << "\n";
+        return code;
+    }
+    if (playCmd->parsed() || app.get_subcommands().empty()) {
+        if (*playSeedOpt) play.run.seed = playSeed;
+        std::string error;
+        int code = Play(play, &error);
+        if (code != 0) std::cerr << "holdrun play: " << error << "\n";
         return code;
     }
     if (shotCmd->parsed()) {

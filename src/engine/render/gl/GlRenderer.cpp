@@ -197,6 +197,7 @@ void GlRendererImpl::Render(int w, int h) {
         DrawTransparent();
     }
     glViewport(0, 0, w, h);
+    DrawUi();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

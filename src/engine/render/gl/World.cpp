@@ -120,8 +120,8 @@ void GlRendererImpl::CollectLights() {
         }
     });
     if (sun) {
-        lights.sky = {0.46f, 0.48f, 0.55f};
-        lights.ground = {0.26f, 0.25f, 0.25f};
+        lights.sky = {0.34f, 0.36f, 0.42f};
+        lights.ground = {0.20f, 0.19f, 0.19f};
     } else {  // lit by the sky alone
         lights.sky = {0.95f, 0.95f, 0.97f};
         lights.ground = {0.70f, 0.68f, 0.66f};

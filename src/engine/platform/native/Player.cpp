@@ -1,0 +1,80 @@
+// The window's frame loop.
+#include "platform/native/Player.h"
+
+#include <GLFW/glfw3.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "EngineSetup.h"
+#include "core/Content.h"
+#include "core/Runtime.h"
+#include "render/RenderTypes.h"
+
+namespace hr {
+
+Player::Player(PlayOptions options) : options_(std::move(options)) {}
+
+Player::~Player() { Finish(); }
+
+bool Player::Start(std::string* error) {
+    RunnerOptions run = options_.run;
+    run.dump = "none";
+    if (run.scene.empty()) {
+        // No scene named: the first one of the build list, as the game starts.
+        std::string dir = run.contentDir.empty() ? Content::DefaultDir() : run.contentDir;
+        if (std::string err = Content::SetDir(dir); !err.empty()) {
+            *error = err;
+            return false;
+        }
+        run.scene = Content::SceneNameAt(0);
+        if (run.scene.empty()) {
+            *error = dir + "/build.json lists no scene to start with";
+            return false;
+        }
+    }
+    if (!window_.Open(options_.window, error)) return false;
+    if (!renderer_.Init(error)) return false;
+    runner_ = std::make_unique<SceneRunner>(run, std::cout);
+    if (!runner_->Start(error)) return false;
+    started_ = true;
+    Screen::SetSize(window_.framebufferWidth(), window_.framebufferHeight());
+    last_ = glfwGetTime();
+    return true;
+}
+
+bool Player::Frame() {
+    if (!started_) return false;
+    window_.PollEvents();
+    if (window_.ShouldClose()) return false;
+    double now = glfwGetTime();
+    double delta = now - last_;
+    last_ = now;
+    int w = window_.framebufferWidth(), h = window_.framebufferHeight();
+    if (w > 0 && h > 0) Screen::SetSize(w, h);  // a minimised window keeps the last size
+    Runtime::Get().Frame(delta);
+    if (w > 0 && h > 0) {
+        renderer_.Render(w, h);
+        window_.SwapBuffers();
+    } else {
+        glfwWaitEventsTimeout(1.0 / 60.0);  // nothing to show: keep the game's pace without spinning
+    }
+    return true;
+}
+
+void Player::Finish() {
+    if (!started_) return;
+    started_ = false;
+    runner_->Finish();
+}
+
+int Play(const PlayOptions& options, std::string* error) {
+    Player player(options);
+    if (!player.Start(error)) return 2;
+    while (player.Frame()) {
+    }
+    player.Finish();
+    return 0;
+}
+
+}  // namespace hr

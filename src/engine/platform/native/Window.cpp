@@ -1,0 +1,172 @@
+// The GLFW window, its GLES 3 context and its input callbacks.
+#include "platform/native/Window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+#include "core/Input.h"
+#include "render/RenderTypes.h"
+#include "ui/Canvas.h"
+#include "ui/EventSystem.h"
+
+namespace hr {
+namespace {
+
+int openWindows = 0;
+
+std::string lastGlfwError;
+void OnGlfwError(int, const char* description) { lastGlfwError = description ? description : "unknown"; }
+
+Window* Owner(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+}  // namespace
+
+Window::~Window() {
+    if (!window_) return;
+    glfwDestroyWindow(window_);
+    if (--openWindows == 0) glfwTerminate();
+}
+
+bool Window::Open(const WindowOptions& options, std::string* error) {
+    glfwSetErrorCallback(&OnGlfwError);
+    if (openWindows == 0 && !glfwInit()) {
+        *error = "the window system cannot be reached (" + lastGlfwError + "); is DISPLAY set?";
+        return false;
+    }
+    ++openWindows;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (!window_) {
+        // Some drivers give GLES only through EGL.
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    }
+    if (!window_) {
+        *error = "no window with an OpenGL ES 3.0 context (" + lastGlfwError + ")";
+        if (--openWindows == 0) glfwTerminate();
+        return false;
+    }
+    glfwSetWindowUserPointer(window_, this);
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(options.vsync ? 1 : 0);
+    glfwSetKeyCallback(window_, &Window::OnKey);
+    glfwSetMouseButtonCallback(window_, &Window::OnMouseButton);
+    glfwSetCursorPosCallback(window_, &Window::OnCursor);
+    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+    if (options.fullscreen) ToggleFullscreen();
+    return true;
+}
+
+bool Window::ShouldClose() const { return !window_ || glfwWindowShouldClose(window_); }
+void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+void Window::PollEvents() { glfwPollEvents(); }
+void Window::SwapBuffers() { glfwSwapBuffers(window_); }
+bool Window::fullscreen() const { return glfwGetWindowMonitor(window_) != nullptr; }
+
+int Window::framebufferWidth() const {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    return w;
+}
+
+int Window::framebufferHeight() const {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    return h;
+}
+
+void Window::ToggleFullscreen() {
+    if (fullscreen()) {
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, GLFW_DONT_CARE);
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+std::string Window::KeyName(int key) {
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return std::string(1, char('a' + (key - GLFW_KEY_A)));
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return std::string(1, char('0' + (key - GLFW_KEY_0)));
+    switch (key) {
+        case GLFW_KEY_SPACE: return "space";
+        case GLFW_KEY_ESCAPE: return "escape";
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER: return "enter";
+        case GLFW_KEY_LEFT: return "left";
+        case GLFW_KEY_RIGHT: return "right";
+        case GLFW_KEY_UP: return "up";
+        case GLFW_KEY_DOWN: return "down";
+        default: return "";
+    }
+}
+
+void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
+    if (action == GLFW_REPEAT) return;  // held keys stay held; repeats are no new presses
+    bool down = action == GLFW_PRESS;
+    if (key == GLFW_KEY_F11) {
+        if (down) Owner(w)->ToggleFullscreen();
+        return;
+    }
+    std::string name = KeyName(key);
+    if (name.empty()) return;
+    Input::SetKey(name, down);
+    // The space bar holds the pedal as a finger would.
+    if (name == "space") EventSystem::PressKeyboardHoldTarget(down);
+}
+
+void Window::ToCanvas(double x, double y, float* cx, float* cy) const {
+    int ww = 1, wh = 1, fw = 1, fh = 1;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    // Window coordinates run from the top-left; pixels and canvas units from the bottom-left.
+    double px = x * fw / std::max(ww, 1), py = (wh - y) * fh / std::max(wh, 1);
+    Screen::SetSize(fw, fh);
+    float scale = 1;
+    for (Canvas* c : Canvas::DrawOrder()) {
+        if (c->renderMode == RenderMode::WorldSpace || !c->isRootCanvas()) continue;
+        c->Layout();
+        scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
+        break;
+    }
+    *cx = float(px / scale);
+    *cy = float(py / scale);
+}
+
+void Window::OnMouseButton(GLFWwindow* w, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    Window* self = Owner(w);
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    PointerEvent e;
+    e.kind = action == GLFW_PRESS ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
+    self->ToCanvas(x, y, &e.position.x, &e.position.y);
+    self->mouseDown_ = action == GLFW_PRESS;
+    self->lastX_ = e.position.x, self->lastY_ = e.position.y;
+    Input::QueuePointer(e);
+}
+
+void Window::OnCursor(GLFWwindow* w, double x, double y) {
+    Window* self = Owner(w);
+    if (!self->mouseDown_) return;
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Drag;
+    self->ToCanvas(x, y, &e.position.x, &e.position.y);
+    e.delta = {e.position.x - self->lastX_, e.position.y - self->lastY_};
+    if (e.delta.x == 0 && e.delta.y == 0) return;
+    self->lastX_ = e.position.x, self->lastY_ = e.position.y;
+    Input::QueuePointer(e);
+}
+
+}  // namespace hr

@@ -1,0 +1,147 @@
+// Pictures of fixture scenes drawn offscreen (EGL, no display) and checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "EngineSetup.h"
+#include "core/GameObject.h"
+#include "core/Runtime.h"
+#include "platform/native/Shot.h"
+#include "render/Camera.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransform.h"
+
+namespace hr {
+namespace {
+
+constexpr int kW = 360, kH = 640;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class OffscreenPicture : public ::testing::Test {
+protected:
+    void SetUp() override { unsetenv("DISPLAY"); }  // the pictures must need no display
+    void TearDown() override { Runtime::Get().Reset(); }
+
+    void Shoot(const std::string& fixture, double at = 0.2) {
+        ShotOptions o;
+        o.run.scene = std::string(HR_FIXTURES_DIR) + "/render/" + fixture;
+        o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
+        o.at = at;
+        o.width = kW, o.height = kH;
+        std::string error;
+        ASSERT_EQ(TakeShot(o, &error, &shot_), 0) << error;
+    }
+    // Pixel at screen coordinates with the origin at the bottom-left (as cameras and canvases count).
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &shot_.rgba[(size_t(kH - 1 - y) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb AtWorld(const std::string& path, Vector3 offset = {0, 0, 0}) const {
+        GameObject* go = FindObjectByPath(path);
+        EXPECT_NE(go, nullptr) << path;
+        Vector3 s = Camera::main()->WorldToScreenPoint(go->transform()->position() + offset);
+        return At(int(s.x), int(s.y));
+    }
+    // A UI object's rectangle in pixels.
+    Rect PixelRect(const std::string& path) const {
+        auto* rt = dynamic_cast<RectTransform*>(FindObjectByPath(path)->transform());
+        Rect r = rt->WorldRectInCanvas();
+        float s = rt->canvas()->scaleFactor;
+        return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
+    }
+    ShotResult shot_;
+};
+
+TEST_F(OffscreenPicture, ShowsTheClearColourWhereNothingIs) {
+    Shoot("Checks.json");
+    for (auto [x, y] : {std::pair{2, kH - 3}, std::pair{kW - 3, kH - 3}, std::pair{kW - 3, 2}}) {
+        Rgb p = At(x, y);
+        EXPECT_NEAR(p.r, 51, 1);
+        EXPECT_NEAR(p.g, 102, 1);
+        EXPECT_NEAR(p.b, 153, 1);
+    }
+}
+
+TEST_F(OffscreenPicture, ALitWarningLightGlowsRed) {
+    Shoot("Checks.json");
+    Rgb p = AtWorld("Warning");
+    EXPECT_GT(p.r, 200);
+    EXPECT_LT(p.g, 60);
+    EXPECT_LT(p.b, 60);
+}
+
+TEST_F(OffscreenPicture, AHalfFadedRunnerBlendsWithWhatIsBehindIt) {
+    Shoot("Checks.json");
+    const Vector3 torso{0, 1.2f, 0};
+    Rgb solid = AtWorld("Solid", torso), faded = AtWorld("Faded", torso);
+    Rgb wall = AtWorld("Faded", torso + Vector3(-0.7f, 0, 0));  // the wall between the two, same light
+    // The solid runner covers the wall; the faded one lets half of it through.
+    EXPECT_GT(solid.r, wall.r + 80);
+    EXPECT_NEAR(faded.r, (solid.r + wall.r) / 2, 12);
+    EXPECT_NEAR(faded.g, (solid.g + wall.g) / 2, 12);
+    EXPECT_NEAR(faded.b, (solid.b + wall.b) / 2, 12);
+}
+
+TEST_F(OffscreenPicture, AHalfFilledBarIsFilledToHalf) {
+    Shoot("Checks.json");
+    Rect bar = PixelRect("Canvas/Bar");
+    int y = int(bar.center().y);
+    auto isFill = [&](int x) {
+        Rgb p = At(x, y);
+        return p.g > 200 && p.r < 60;
+    };
+    EXPECT_TRUE(isFill(int(bar.x + bar.width * 0.1f)));
+    EXPECT_TRUE(isFill(int(bar.x + bar.width * 0.45f)));
+    EXPECT_FALSE(isFill(int(bar.x + bar.width * 0.55f)));
+    EXPECT_FALSE(isFill(int(bar.x + bar.width * 0.9f)));
+    int edge = int(bar.x);
+    while (edge < kW && isFill(edge + 1)) ++edge;
+    EXPECT_NEAR(edge, bar.x + bar.width * 0.5f, 2);
+}
+
+TEST_F(OffscreenPicture, TextIsDrawnInsideItsRectangle) {
+    Shoot("Checks.json");
+    Rect r = PixelRect("Canvas/Label");
+    int inside = 0, around = 0;
+    for (int y = int(r.y) - 30; y < int(r.yMax()) + 30; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Rgb p = At(x, y);
+            bool white = p.r > 200 && p.g > 200 && p.b > 200;
+            if (!white) continue;
+            (r.Contains({float(x), float(y)}) ? inside : around)++;
+        }
+    EXPECT_GT(inside, 400);  // four large letters
+    EXPECT_EQ(around, 0);
+}
+
+TEST_F(OffscreenPicture, RepeatedMeshesShareDrawCalls) {
+    Shoot("Crowd.json");
+    // 24 cubes and 6 cylinders in three colours: one instanced draw per mesh.
+    EXPECT_EQ(shot_.stats.meshInstances, 30);
+    EXPECT_EQ(shot_.stats.drawCalls, 2);
+}
+
+TEST_F(OffscreenPicture, AShotWritesThePictureItDrew) {
+    std::string file = (std::filesystem::temp_directory_path() / "hr-render-gl-shot.png").string();
+    std::filesystem::remove(file);
+    ShotOptions o;
+    o.run.scene = std::string(HR_FIXTURES_DIR) + "/render/Checks.json";
+    o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
+    o.width = 64, o.height = 96;
+    o.out = file;
+    std::string error;
+    ASSERT_EQ(TakeShot(o, &error), 0) << error;
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+
+    o.width = 0;
+    EXPECT_EQ(TakeShot(o, &error), 2);
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace hr
