@@ -69,9 +69,14 @@ void Send(GameObject* go, PointerEventKind kind, const PointerEventData& data) {
     }
 }
 
+// Aimed at an object (which may have been destroyed since), rather than at a position.
+bool IsAimed(const PointerEvent& e) { return !(e.target == RefBase()); }
+
 // What an event hits, and where (canvas units).
 GameObject* HitOf(const PointerEvent& e, Vector2* where) {
-    if (Object* o = e.target.Resolve()) {
+    if (IsAimed(e)) {
+        Object* o = e.target.Resolve();
+        if (!o) return nullptr;
         auto* go = dynamic_cast<GameObject*>(o);
         if (!go) go = static_cast<Component*>(o)->gameObject();
         if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) *where = rt->WorldRectInCanvas().center();
@@ -89,21 +94,23 @@ void Down(const PointerEvent& e) {
     st.drag = HandlerFor(hit, PointerEventKind::Drag);
     st.pressPosition = st.lastPosition = where;
     pointers()[e.pointerId] = st;
-    Input::pointerDown = true;
-    Input::pointerPosition = where;
+    if (e.pointerId >= 0) {
+        Input::pointerDown = true;
+        Input::pointerPosition = where;
+    }
     PointerEventData data{e.pointerId, where, {0, 0}, where, st.press.get()};
     Send(st.press.get(), PointerEventKind::Down, data);
 }
 
 void Up(const PointerEvent& e) {
-    Input::pointerDown = false;
+    if (e.pointerId >= 0) Input::pointerDown = false;
     auto it = pointers().find(e.pointerId);
     if (it == pointers().end()) return;
     PointerState st = it->second;
     pointers().erase(it);
     Vector2 where;
     GameObject* hit = HitOf(e, &where);
-    Input::pointerPosition = where;
+    if (e.pointerId >= 0) Input::pointerPosition = where;
     GameObject* press = st.press.get();
     PointerEventData data{e.pointerId, where, {0, 0}, st.pressPosition, press};
     Send(press, PointerEventKind::Up, data);
@@ -118,22 +125,39 @@ void Drag(const PointerEvent& e) {
     PointerState& st = it->second;
     Vector2 delta = e.delta;
     Vector2 where = st.lastPosition + delta;
-    if (!e.target.Resolve()) {
+    if (!IsAimed(e)) {
         where = e.position;
         if (delta == Vector2(0, 0)) delta = e.position - st.lastPosition;
     }
     st.lastPosition = where;
-    Input::pointerPosition = where;
+    if (e.pointerId >= 0) Input::pointerPosition = where;
     PointerEventData data{e.pointerId, where, delta, st.pressPosition, st.press.get()};
     Send(st.drag.get(), PointerEventKind::Drag, data);
 }
 
-void CollectTree(GameObject* go, const Canvas* owner, std::vector<Graphic*>& out) {
+// Walks a canvas's tree in drawing order. `nearest` is the closest canvas above (a disabled nested
+// canvas hides what is under it); this replaces Graphic::IsDrawn's walk up for every widget.
+void CollectTree(GameObject* go, const Canvas* owner, const Canvas* nearest, std::vector<Graphic*>& out) {
     if (!go->activeInHierarchy()) return;
-    if (const Canvas* c = go->GetComponent<Canvas>(); c && c != owner && c->overrideSorting) return;  // drawn on its own
-    for (Component* c : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsDrawn()) out.push_back(g);
-    for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), owner, out);
+    size_t first = out.size();
+    for (Component* c : go->components()) {
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            out.push_back(g);
+        } else if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas != owner) {
+            if (canvas->overrideSorting) {  // drawn on its own
+                out.resize(first);
+                return;
+            }
+            nearest = canvas;
+        }
+    }
+    // Graphics of this object count when they are enabled under an enabled canvas, on a rect transform.
+    bool shown = nearest->enabled() && dynamic_cast<RectTransform*>(go->transform()) != nullptr;
+    size_t keep = first;
+    for (size_t i = first; i < out.size(); ++i)
+        if (shown && out[i]->enabled()) out[keep++] = out[i];
+    out.resize(keep);
+    for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), owner, nearest, out);
 }
 
 void SyncTree(Transform* t) {
@@ -153,7 +177,7 @@ bool detail::IsShown(const GameObject* go) {
 
 void EventSystem::CollectGraphics(std::vector<Graphic*>& out) {
     out.clear();
-    for (Canvas* c : Canvas::DrawOrder()) CollectTree(c->gameObject(), c, out);
+    for (Canvas* c : Canvas::DrawOrder()) CollectTree(c->gameObject(), c, c, out);
 }
 
 GameObject* EventSystem::Raycast(const Vector2& canvasPoint) {

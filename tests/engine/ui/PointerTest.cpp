@@ -104,6 +104,19 @@ TEST_F(PointerTest, AimedPressReachesNearestHandlerAncestor) {
     Aimed(PointerEvent::Kind::Up, pedal);
     EXPECT_EQ(log->downs, 1);
     EXPECT_EQ(log->ups, 0);  // inactive now: the release's calls are not made
+    pedal->SetActive(true);
+
+    // Aimed at an object destroyed meanwhile: nothing, not whatever lies at the origin (the pedal).
+    GameObject* play = GameObject::Find("Canvas/Play");
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Down;
+    e.target = RefBase(play);
+    Destroy(play);
+    Runtime::Get().Frame(1.0 / 60);
+    Input::QueuePointer(e);
+    Runtime::Get().Frame(1.0 / 60);
+    EXPECT_EQ(log->downs, 1);
+    EXPECT_EQ(EventSystem::PressedObject(), nullptr);
 }
 
 TEST_F(PointerTest, EventTriggerPressAndReleaseBindings) {
