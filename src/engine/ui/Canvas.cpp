@@ -76,7 +76,9 @@ std::vector<Canvas*> Canvas::DrawOrder() {
 void Canvas::OnEnable() {
     order_ = canvases().nextOrder++;
     canvases().enabled.push_back(Ref<Canvas>(this));
+    // Placed at once, so scripts waking with the scene read their widgets where they will be drawn.
     Layout();
+    RectTransform::SyncTree(transform());
 }
 
 void Canvas::OnDisable() {

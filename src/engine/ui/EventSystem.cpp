@@ -160,11 +160,6 @@ void CollectTree(GameObject* go, const Canvas* owner, const Canvas* nearest, std
     for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), owner, nearest, out);
 }
 
-void SyncTree(Transform* t) {
-    if (auto* rt = dynamic_cast<RectTransform*>(t)) rt->Sync();
-    for (Transform* child : t->children()) SyncTree(child);
-}
-
 }  // namespace
 
 bool detail::IsShown(const GameObject* go) {
@@ -196,7 +191,7 @@ GameObject* EventSystem::Raycast(const Vector2& canvasPoint) {
 void EventSystem::UpdateLayout() {
     for (Canvas* c : Canvas::DrawOrder()) {
         c->Layout();
-        SyncTree(c->transform());
+        RectTransform::SyncTree(c->transform());
     }
 }
 

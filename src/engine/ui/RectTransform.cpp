@@ -42,6 +42,11 @@ void RectTransform::Sync() {
     appliedRef_ = ref;
 }
 
+void RectTransform::SyncTree(Transform* root) {
+    if (auto* rt = dynamic_cast<RectTransform*>(root)) rt->Sync();
+    for (Transform* child : root->children()) SyncTree(child);
+}
+
 Vector2 RectTransform::GetAnchoredPosition() {
     Sync();
     return anchoredPosition;

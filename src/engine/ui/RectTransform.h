@@ -50,6 +50,8 @@ public:
 
     /// Reconciles localPosition and anchoredPosition (parents first when called through UpdateLayout).
     void Sync();
+    /// Sync for every rect transform from `root` down, parents first.
+    static void SyncTree(Transform* root);
 
     static void Bind(TypeBuilder<RectTransform>& b);
 

@@ -146,5 +146,15 @@ TEST_F(WidgetsTest, LocalPositionAndAnchoredPositionFollowEachOther) {
     EXPECT_NEAR(bar->WorldRectInCanvas().yMax(), 1600 * (1280.0f / 1600) - 50, 1e-2f);
 }
 
+TEST(WidgetsOnLoad, ArePlacedBeforeTheFirstFrame) {
+    InitEngine();
+    RegisterComponent<ClickLog, Behaviour>("ClickLog", &ClickLog::Bind);
+    Runtime::Get().Reset();
+    ASSERT_EQ(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/ui/widgets.json", LoadSceneMode::Single), "");
+    // Scripts waking with the scene see the bar hanging from the top edge already.
+    EXPECT_NEAR(GameObject::Find("Canvas/Bar")->transform()->position().y, 1280 - 20, 1e-3f);
+    Runtime::Get().Reset();
+}
+
 }  // namespace
 }  // namespace hr::test
