@@ -5,6 +5,9 @@
 
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "physics/Collider.h"
+#include "physics/Physics.h"
+#include "render/Camera.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/EventTrigger.h"
@@ -83,7 +86,8 @@ GameObject* HitOf(const PointerEvent& e, Vector2* where) {
         return detail::IsShown(go) ? go : nullptr;
     }
     *where = e.position;
-    return EventSystem::Raycast(e.position);
+    GameObject* hit = EventSystem::Raycast(e.position);
+    return hit ? hit : EventSystem::RaycastWorld(e.position);
 }
 
 void Down(const PointerEvent& e) {
@@ -186,6 +190,24 @@ GameObject* EventSystem::Raycast(const Vector2& canvasPoint) {
         if (g->rectTransform()->ContainsCanvasPoint(canvasPoint)) return g->gameObject();
     }
     return nullptr;
+}
+
+GameObject* EventSystem::RaycastWorld(const Vector2& canvasPoint) {
+    Camera* cam = Camera::main();
+    if (!cam) return nullptr;
+    // Canvas units to pixels by the screen canvases' scale (all share the reference resolution).
+    float s = 1;
+    for (Canvas* c : Canvas::DrawOrder())
+        if (c->renderMode != RenderMode::WorldSpace) {
+            s = c->scaleFactor > 0 ? c->scaleFactor : 1;
+            break;
+        }
+    Vector3 origin, dir;
+    cam->ScreenPointToRay(canvasPoint * s, &origin, &dir);
+    RaycastHit hit;
+    if (!Physics::Raycast(origin, dir, hit, cam->farClipPlane, cam->cullingMask & Physics::DefaultRaycastLayers)) return nullptr;
+    Collider* c = hit.collider.get();
+    return c ? c->gameObject() : nullptr;
 }
 
 void EventSystem::UpdateLayout() {

@@ -1,8 +1,10 @@
 // Pointer events for the UI. The input phase of every frame takes the queued pointer events
 // (hr::Input) and hands them out:
-//   - an event aimed at a UI object (the scene runner) hits that object, if it is shown (active,
+//   - an event aimed at an object (the scene runner) hits that object, if it is shown (active,
 //     its graphic enabled, under an enabled canvas); an event with a position hits the topmost
-//     drawn raycast target under it (later siblings and children on top, higher canvases first);
+//     drawn raycast target under it (later siblings and children on top, higher canvases first),
+//     or, with no widget there, the nearest collider along the main camera's ray through it (3D
+//     objects such as map markers take presses the same way);
 //   - from the hit object up, the nearest object with a pointer handler (Button, EventTrigger or
 //     any component implementing PointerHandler) takes the press; its release goes to the same
 //     object, and a click follows when the release hits that object again;
@@ -54,6 +56,8 @@ public:
     static void Dispatch(const PointerEvent& e);
     /// The topmost drawn raycast target's object at a canvas-unit position, or null.
     static GameObject* Raycast(const Vector2& canvasPoint);
+    /// The object of the nearest collider under a canvas-unit position, seen from the main camera.
+    static GameObject* RaycastWorld(const Vector2& canvasPoint);
     /// Every drawn graphic, back to front (the renderer's drawing order too).
     static void CollectGraphics(std::vector<Graphic*>& out);
     /// Reconciles every rect transform's placement (see RectTransform.h) and lays canvases out.

@@ -185,5 +185,16 @@ TEST_F(PointerTest, BadBindingIsLoggedAndSkipped) {
     EXPECT_EQ(log->total, 5);  // the other binding still ran
 }
 
+TEST_F(UITest, PressWithNoWidgetUnderItReachesTheColliderSeenThere) {
+    Load("world_tap.json");
+    auto* log = GameObject::Find("Manager")->GetComponent<ClickLog>();
+    ClickAt({360, 640});  // the marker in the middle of the view
+    EXPECT_EQ(log->clicks, 1);
+    ClickAt({50, 1230});  // the widget in the corner takes its own presses
+    EXPECT_EQ(log->total, 1);
+    ClickAt({700, 1000});  // nothing there
+    EXPECT_EQ(log->clicks, 1);
+}
+
 }  // namespace
 }  // namespace hr::test
