@@ -310,7 +310,7 @@ void Animator::OnEnable() { animators().push_back(Ref<Animator>(this)); }
 void Animator::OnDisable() {
     auto& v = animators();
     v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Animator>& r) { return !r || r.get() == this; }), v.end());
-    if (!keepAnimatorStateOnDisable && !m_->busy) Rebind();
+    if (!keepAnimatorStateOnDisable && m_->ctrl && !m_->busy) Rebind();
 }
 
 void detail::AdvanceAnimators() {
