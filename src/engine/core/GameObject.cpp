@@ -100,16 +100,37 @@ void GameObject::Attach(Component* c) {
     }
 }
 
+void GameObject::ReplaceTransform(Transform* t) {
+    Transform* old = transform_;
+    t->gameObject_ = this;
+    t->localPosition_ = old->localPosition_;
+    t->localRotation_ = old->localRotation_;
+    t->localScale_ = old->localScale_;
+    t->parent_ = old->parent_;
+    t->children_ = std::move(old->children_);
+    for (Transform* c : t->children_) c->parent_ = t;
+    if (old->parent_)
+        for (Transform*& c : old->parent_->children_)
+            if (c == old) c = t;
+    components_[0] = t;
+    transform_ = t;
+    t->awoken_ = old->awoken_;
+    t->enabledCalled_ = old->enabledCalled_;
+    old->parent_ = nullptr;
+    delete old;
+    t->Changed();
+}
+
 Component* GameObject::AddComponent(const TypeInfo& type) {
     if (!type.createComponent) {
         Log("AddComponent: " + type.name + " cannot be created");
         return nullptr;
     }
-    if (type.isTransform) {
-        Log("AddComponent: an object has one transform; " + type.name + " not added to " + name);
-        return nullptr;
-    }
     Component* c = type.createComponent();
+    if (type.isTransform) {
+        ReplaceTransform(static_cast<Transform*>(c));
+        return c;
+    }
     Attach(c);
     return c;
 }

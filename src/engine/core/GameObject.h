@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/Component.h"
@@ -43,10 +44,15 @@ public:
     bool isTemplate() const;
 
     // ---- components ----
+    /// Adds a component. A transform kind (a RectTransform) takes the place of the object's
+    /// transform, keeping its local values, parent and children.
     template <class T>
     T* AddComponent() {
         auto* c = new T();
-        Attach(c);
+        if constexpr (std::is_base_of_v<Transform, T>)
+            ReplaceTransform(c);
+        else
+            Attach(c);
         return c;
     }
     Component* AddComponent(const TypeInfo& type);
@@ -112,6 +118,7 @@ private:
     friend class SceneLoader;
     explicit GameObject(std::string n);
     void Attach(Component* c);
+    void ReplaceTransform(Transform* t);
     GameObject* parentObject() const;
     template <class F>
     void VisitTree(bool includeInactive, F&& visit) const;

@@ -89,24 +89,6 @@ struct SceneLoader::Builder {
         return go;
     }
 
-    static void ReplaceTransform(GameObject* go, Transform* t) {
-        Transform* old = go->transform_;
-        t->gameObject_ = go;
-        t->localPosition_ = old->localPosition_;
-        t->localRotation_ = old->localRotation_;
-        t->localScale_ = old->localScale_;
-        t->parent_ = old->parent_;
-        t->children_ = std::move(old->children_);
-        for (Transform* c : t->children_) c->parent_ = t;
-        if (old->parent_)
-            for (Transform*& c : old->parent_->children_)
-                if (c == old) c = t;
-        go->components_[0] = t;
-        go->transform_ = t;
-        old->parent_ = nullptr;
-        delete old;
-    }
-
     void ReadComponents(GameObject* go, const json& list, const std::string& where, bool overriding) {
         if (!list.is_array()) throw ContentError(where, "expected an array of components");
         for (size_t i = 0; i < list.size(); ++i) {
@@ -121,7 +103,7 @@ struct SceneLoader::Builder {
             if (type->isTransform) {
                 if (!type->isInstance(go->transform_)) {
                     if (!type->createComponent) throw ContentError(at, typeName + " cannot be created");
-                    ReplaceTransform(go, static_cast<Transform*>(type->createComponent()));
+                    go->ReplaceTransform(static_cast<Transform*>(type->createComponent()));
                 }
                 comp = go->transform_;
             } else {

@@ -188,6 +188,24 @@ TEST_F(ObjectModel, InactiveTemplatesMakeInactiveCopies) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"T(Clone).Awake", "T(Clone).OnEnable"}));
 }
 
+/// A transform kind of its own, as UI rect transforms are.
+class PanelTransform : public Transform {};
+
+TEST_F(ObjectModel, ATransformKindReplacesTheTransformAndKeepsTheTree) {
+    auto* parent = GameObject::Create("Parent");
+    auto* go = GameObject::Create("Panel", parent->transform());
+    go->transform()->SetLocalPosition({1, 2, 3});
+    auto* kid = GameObject::Create("Kid", go->transform());
+    auto* t = go->AddComponent<PanelTransform>();
+    EXPECT_EQ(go->transform(), t);
+    EXPECT_EQ(go->GetComponents<Transform>().size(), 1u);
+    EXPECT_EQ(t->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(t->parent(), parent->transform());
+    EXPECT_EQ(parent->transform()->GetChild(0), t);
+    EXPECT_EQ(kid->transform()->parent(), t);
+    EXPECT_EQ(FindObjectByPath("Parent/Panel/Kid"), kid);
+}
+
 TEST_F(ObjectModel, DontDestroyOnLoadOnlyMovesRoots) {
     auto* root = GameObject::Create("Keep");
     auto* child = GameObject::Create("Child", root->transform());
