@@ -1,6 +1,6 @@
 // DejaVu Sans baked once into a texture atlas with stb_truetype, and text laid out in lines with
-// that font: the UI texts and the 3D text meshes share it. The atlas keeps a small white block
-// at its corner, so solid UI fills draw in the same batch as text.
+// that font: the UI texts and the 3D text meshes share it. Solid UI fills draw in the same batch
+// as text, marked by a negative u (the atlas also keeps a white block at its corner).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,8 @@ public:
     int atlasWidth() const { return kAtlasSize; }
     int atlasHeight() const { return kAtlasSize; }
     const std::vector<uint8_t>& atlas() const { return atlas_; }  ///< alpha coverage, rows from the top
-    Vector2 whiteUv() const { return {2.0f / kAtlasSize, 2.0f / kAtlasSize}; }
+    /// Where solid fills sample: the sprite program reads a negative u as "no texture at all".
+    Vector2 whiteUv() const { return {-1.0f, -1.0f}; }
 
     /// Lays out `text` (UTF-8; '\n' breaks lines) into `out`.
     void Layout(const std::string& text, const TextStyle& style, TextBlock& out) const;

@@ -119,15 +119,15 @@ struct FrameLights {
 
 struct GlRendererImpl {
     // ---- programs ----
-    GLuint meshProgram = 0, spriteProgram = 0, skyProgram = 0;
-    struct {
+    GLuint meshPrograms[2] = {0, 0}, spriteProgram = 0, skyProgram = 0;  // mesh: untextured, textured
+    struct MeshUniforms {
         GLint viewProj, camPos, lightDir, lightColor, sky, ground, pointPos, pointColor, pointCount, fog, fogColor, tex;
-    } mu{};
+    } mu[2]{};
     struct {
         GLint viewProj, camPos, fog, fogColor, fogAmount, tex;
     } su{};
     struct {
-        GLint invViewProj, top, horizon, bottom;
+        GLint invViewProj, top, horizon, bottom, rows;
     } ku{};
     GLuint emptyVao = 0;
 
@@ -183,12 +183,24 @@ struct GlRendererImpl {
     void AddMesh(const std::shared_ptr<Mesh>& mesh, const MaterialPtr& material, const glm::mat4& model, int order);
     void AddRig(SkinnedMeshRenderer* r);
     void AddSprites(const DrawState& state, int queue, int order, const Vector3& center, size_t firstStaged);
+    void Clear(Camera* cam);
     void DrawSky(Camera* cam);
     void DrawOpaque();
     void DrawTransparent();
     void BindInstances(const GpuMesh* mesh, size_t firstInstance);
     void ApplyState(const DrawState& s);
-    void UseMeshProgram();
+    void UseMeshProgram(bool textured);
+    /// A lower-detail copy of a round primitive for things small on screen (the mesh itself otherwise).
+    const std::shared_ptr<Mesh>& Lod(const std::shared_ptr<Mesh>& mesh, float screenRadius);
+    /// Pixels of the screen's half height a sphere of `radius` at `depth` covers.
+    float ScreenRadius(float radius, float depth) const;
+    /// Whether a box lies wholly beyond the fog's end (drawn, it would be fog colour).
+    bool Fogged(const Bounds& worldBounds) const;
+    struct LodSet {
+        std::weak_ptr<Mesh> source;
+        std::shared_ptr<Mesh> medium, coarse;  // null: the mesh has no cheaper form
+    };
+    std::unordered_map<const Mesh*, LodSet> lods;
     void UseSpriteProgram(const glm::mat4& viewProj, bool fog);
 
     // ---- effects (Effects.cpp) ----

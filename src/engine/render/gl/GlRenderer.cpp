@@ -58,21 +58,26 @@ GLenum GlFactor(BlendFactor f) {
 }  // namespace
 
 bool GlRendererImpl::Init(std::string* error) {
-    meshProgram = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (!meshProgram) return false;
+    meshPrograms[0] = BuildProgram("flat mesh", shaders::kMeshVertex, shaders::kMeshFragmentFlat, error);
+    if (!meshPrograms[0]) return false;
+    meshPrograms[1] = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
+    if (!meshPrograms[1]) return false;
     spriteProgram = BuildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!spriteProgram) return false;
     skyProgram = BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!skyProgram) return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu = {u(meshProgram, "uViewProj"),   u(meshProgram, "uCamPos"),     u(meshProgram, "uLightDir"),
-          u(meshProgram, "uLightColor"), u(meshProgram, "uSkyAmbient"), u(meshProgram, "uGroundAmbient"),
-          u(meshProgram, "uPointPos"),   u(meshProgram, "uPointColor"), u(meshProgram, "uPointCount"),
-          u(meshProgram, "uFog"),        u(meshProgram, "uFogColor"),   u(meshProgram, "uTex")};
+    for (int k = 0; k < 2; ++k) {
+        GLuint p = meshPrograms[k];
+        mu[k] = {u(p, "uViewProj"),   u(p, "uCamPos"),     u(p, "uLightDir"),  u(p, "uLightColor"),
+                 u(p, "uSkyAmbient"), u(p, "uGroundAmbient"), u(p, "uPointPos"), u(p, "uPointColor"),
+                 u(p, "uPointCount"), u(p, "uFog"),        u(p, "uFogColor"),  u(p, "uTex")};
+    }
     su = {u(spriteProgram, "uViewProj"), u(spriteProgram, "uCamPos"),    u(spriteProgram, "uFog"),
           u(spriteProgram, "uFogColor"), u(spriteProgram, "uFogAmount"), u(spriteProgram, "uTex")};
-    ku = {u(skyProgram, "uInvViewProj"), u(skyProgram, "uTop"), u(skyProgram, "uHorizon"), u(skyProgram, "uBottom")};
+    ku = {u(skyProgram, "uInvViewProj"), u(skyProgram, "uTop"), u(skyProgram, "uHorizon"), u(skyProgram, "uBottom"),
+          u(skyProgram, "uRows")};
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceBuffer);
 
@@ -106,6 +111,8 @@ bool GlRendererImpl::Init(std::string* error) {
         std::vector<uint8_t> rgba(size_t(font.atlasWidth()) * font.atlasHeight() * 4, 255);
         for (size_t i = 0; i < font.atlas().size(); ++i) rgba[i * 4 + 3] = font.atlas()[i];
         fontTexture = MakeTexture(font.atlasWidth(), font.atlasHeight(), rgba.data(), true, false);
+        // One mip level per pixel is plenty for text and cheaper to sample than blending two.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         *error = fontError;
         return false;
@@ -145,8 +152,9 @@ void GlRendererImpl::ApplyState(const DrawState& s) {
     glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : whiteTexture);
 }
 
-void GlRendererImpl::UseMeshProgram() {
-    glUseProgram(meshProgram);
+void GlRendererImpl::UseMeshProgram(bool textured) {
+    const MeshUniforms& mu = this->mu[textured ? 1 : 0];
+    glUseProgram(meshPrograms[textured ? 1 : 0]);
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(mu.camPos, 1, &camPos.x);
     glUniform3fv(mu.lightDir, 1, &lights.dir.x);
@@ -191,9 +199,10 @@ void GlRendererImpl::Render(int w, int h) {
     } else {
         SetUpCamera(cam);
         CollectLights();
+        Clear(cam);
         CollectWorld();
-        DrawSky(cam);
         DrawOpaque();
+        DrawSky(cam);  // after the opaque world, so only uncovered pixels pay for it
         DrawTransparent();
     }
     glViewport(0, 0, w, h);

@@ -61,7 +61,8 @@ PoseQuery QueryAnimator(const SkinnedMeshRenderer* r) {
 }  // namespace
 
 void GlRendererImpl::AddRig(SkinnedMeshRenderer* r) {
-    if (!Visible(r->bounds())) {
+    Bounds bounds = r->bounds();
+    if (!Visible(bounds) || Fogged(bounds)) {
         ++stats.culled;
         return;
     }
@@ -81,8 +82,10 @@ void GlRendererImpl::AddRig(SkinnedMeshRenderer* r) {
     bool flip = glm::determinant(glm::mat3(root)) < 0;
     float alpha = look.color.a;
 
+    // Parts are small: their detail follows the whole runner's size on screen.
+    float partRadius = ScreenRadius(Magnitude(bounds.extents()), Dot(bounds.center - camPos, camForward)) * 0.15f;
     for (const rig::PartPose& p : parts) {
-        GpuMesh* gm = MeshFor(PartMesh(p.shape));
+        GpuMesh* gm = MeshFor(Lod(PartMesh(p.shape), partRadius));
         if (!gm) continue;
         glm::mat4 model = root * p.pose * glm::scale(glm::mat4(1.0f), p.size / PartExtent(p.shape));
         Vector3 center = Vector3(model[3]);

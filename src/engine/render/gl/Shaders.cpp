@@ -24,10 +24,12 @@ uniform vec4 uPointPos[4];   // xyz, w = 1 / range
 uniform vec3 uPointColor[4];
 uniform int uPointCount;
 uniform vec2 uFog;           // start, 1 / (end - start)
+uniform vec3 uFogColor;
 out vec4 vColor;
 out vec3 vEmission;
 out vec2 vUv;
 out float vFog;
+out vec4 vFinal;             // untextured: everything done here, the pixel only interpolates
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
@@ -51,6 +53,7 @@ void main() {
     vEmission = iEmission.rgb;
     vUv = aUv;
     vFog = clamp((distance(world.xyz, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
+    vFinal = vec4(mix(vColor.rgb + vEmission, uFogColor, vFog), vColor.a);
     gl_Position = uViewProj * world;
 }
 )";
@@ -58,7 +61,7 @@ void main() {
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
-uniform vec3 uFogColor;
+uniform highp vec3 uFogColor;  // shared with the vertex stage
 in vec4 vColor;
 in vec3 vEmission;
 in vec2 vUv;
@@ -69,6 +72,13 @@ void main() {
     c.rgb = mix(c.rgb + vEmission, uFogColor, vFog);
     fragColor = c;
 }
+)";
+
+const char* kMeshFragmentFlat = R"(#version 300 es
+precision mediump float;
+in vec4 vFinal;
+out vec4 fragColor;
+void main() { fragColor = vFinal; }
 )";
 
 const char* kSpriteVertex = R"(#version 300 es
@@ -99,36 +109,43 @@ in vec2 vUv;
 in float vFog;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
+    // Solid fills carry uv (-1, -1): they skip the texture fetch, the costly part of a pixel.
+    vec2 dx = dFdx(vUv), dy = dFdy(vUv);
+    vec4 c = vColor;
+    if (vUv.x >= 0.0) c *= textureGrad(uTex, vUv, dx, dy);
     c.rgb = mix(c.rgb, uFogColor, vFog * uFogAmount);
     fragColor = c;
 }
 )";
 
 const char* kSkyVertex = R"(#version 300 es
+// Rows of a screen-covering grid from gl_VertexID (six vertices a row); the gradient is worked out
+// per vertex, so each pixel only interpolates.
 uniform mat4 uInvViewProj;
-out vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uRows;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    int row = gl_VertexID / 6;
+    int k = gl_VertexID - row * 6;
+    float cx = (k == 1 || k == 2 || k == 4) ? 1.0 : 0.0;
+    float cy = (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0;
+    vec2 p = vec2(cx * 2.0 - 1.0, (float(row) + cy) / uRows * 2.0 - 1.0);
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-    vDir = far.xyz / far.w - near.xyz / near.w;
+    float y = normalize(far.xyz / far.w - near.xyz / near.w).y;
+    vColor = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, min(-y * 3.0, 1.0));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision mediump float;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-in vec3 vDir;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-    float y = normalize(vDir).y;
-    vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, min(-y * 3.0, 1.0));
-    fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 }  // namespace hr::gl::shaders

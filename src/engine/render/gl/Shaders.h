@@ -8,12 +8,15 @@ namespace hr::gl::shaders {
 /// look needs nothing finer and software rasterisers thank us).
 extern const char* kMeshVertex;
 extern const char* kMeshFragment;
+/// The same without a texture (untextured materials skip the fetch).
+extern const char* kMeshFragmentFlat;
 
 /// Coloured, textured triangles already in world (or canvas) space: position 0, uv 1, colour 2.
+/// A negative u marks a solid fill that needs no texture.
 extern const char* kSpriteVertex;
 extern const char* kSpriteFragment;
 
-/// The sky gradient behind everything when a camera clears to the skybox.
+/// The sky gradient where nothing else was drawn, when a camera clears to the skybox.
 extern const char* kSkyVertex;
 extern const char* kSkyFragment;
 

@@ -143,21 +143,56 @@ bool GlRendererImpl::Visible(const Bounds& b) const {
     return true;
 }
 
+float GlRendererImpl::ScreenRadius(float radius, float depth) const {
+    return radius * proj[1][1] / std::max(depth, 0.05f) * float(height) * 0.5f;
+}
+
+bool GlRendererImpl::Fogged(const Bounds& b) const {
+    Vector3 gap = glm::max(glm::abs(camPos - b.center) - b.extents(), Vector3(0, 0, 0));
+    return Dot(gap, gap) > fogEnd * fogEnd;
+}
+
+const std::shared_ptr<Mesh>& GlRendererImpl::Lod(const std::shared_ptr<Mesh>& mesh, float screenRadius) {
+    // Round primitives small on screen lose segments they could not show anyway: below 64 pixels
+    // of radius ten around, below 16 six. Flat-sided meshes stay as they are.
+    if (screenRadius >= 64 || !mesh) return mesh;
+    const std::string& gen = mesh->generator();
+    if (gen != "Sphere" && gen != "Capsule" && gen != "Cylinder" && gen != "Cone") return mesh;
+    LodSet& set = lods[mesh.get()];
+    if (set.source.expired() || set.source.lock() != mesh) {
+        set = {mesh, nullptr, nullptr};
+        auto make = [&](float segments, float rings) -> std::shared_ptr<Mesh> {
+            MeshParams p = mesh->parameters();
+            if (!p.count("segments") || p["segments"] <= segments) return nullptr;
+            p["segments"] = segments;
+            if (p.count("rings")) p["rings"] = std::min(p["rings"], rings);
+            return Mesh::Generate(gen, p);
+        };
+        set.medium = make(10, gen == "Sphere" ? 6 : 3);
+        set.coarse = make(6, gen == "Sphere" ? 4 : 2);
+    }
+    const std::shared_ptr<Mesh>& pick = screenRadius < 16 && set.coarse ? set.coarse : set.medium;
+    return pick ? pick : mesh;
+}
+
 void GlRendererImpl::AddMesh(const std::shared_ptr<Mesh>& mesh, const MaterialPtr& material, const glm::mat4& model,
                              int order) {
-    GpuMesh* gm = MeshFor(mesh);
-    if (!gm) return;
+    if (!mesh || mesh->triangles.empty()) return;
     // World bounds of the local box under the model matrix.
-    Vector3 lc = gm->bounds.center, le = gm->bounds.extents();
+    Vector3 lc = mesh->bounds().center, le = mesh->bounds().extents();
     Vector3 wc = Vector3(model * Vector4(lc, 1));
     Vector3 we{0, 0, 0};
     for (int i = 0; i < 3; ++i) we += glm::abs(Vector3(model[i])) * le[i];
-    if (!Visible(Bounds{wc, we * 2.0f})) {
+    Bounds world{wc, we * 2.0f};
+    if (!Visible(world) || Fogged(world)) {
         ++stats.culled;
         return;
     }
+    float depth = Dot(wc - camPos, camForward);
+    GpuMesh* gm = MeshFor(Lod(mesh, ScreenRadius(Magnitude(we), depth)));
+    if (!gm) return;
     const MaterialLook& look = LookOf(material ? material : DefaultMaterial());
-    MeshItem item{gm, StateOf(*this, look), look.queue, order, Dot(wc - camPos, camForward), {}};
+    MeshItem item{gm, StateOf(*this, look), look.queue, order, depth, {}};
     item.state.flip = glm::determinant(glm::mat3(model)) < 0;
     item.inst.model = model;
     item.inst.color = {look.color.r, look.color.g, look.color.b, look.color.a};
@@ -207,7 +242,8 @@ void GlRendererImpl::CollectWorld() {
     });
 }
 
-void GlRendererImpl::DrawSky(Camera* cam) {
+void GlRendererImpl::Clear(Camera* cam) {
+    fogColor = kSkyHorizon;
     switch (cam->clearFlags) {
         case CameraClearFlags::SolidColor: {
             const Color& bg = cam->backgroundColor;
@@ -216,32 +252,28 @@ void GlRendererImpl::DrawSky(Camera* cam) {
             fogColor = {bg.r, bg.g, bg.b};
             return;
         }
-        case CameraClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            fogColor = kSkyHorizon;
-            return;
-        case CameraClearFlags::Nothing:
-            fogColor = kSkyHorizon;
-            return;
         case CameraClearFlags::Skybox:
-            break;
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); return;
+        case CameraClearFlags::Nothing: return;
     }
-    glClear(GL_DEPTH_BUFFER_BIT);
-    fogColor = kSkyHorizon;
+}
+
+void GlRendererImpl::DrawSky(Camera* cam) {
+    if (cam->clearFlags != CameraClearFlags::Skybox) return;
+    constexpr int kRows = 24;
     glUseProgram(skyProgram);
     glm::mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(ku.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3fv(ku.top, 1, &kSkyTop.x);
     glUniform3fv(ku.horizon, 1, &kSkyHorizon.x);
     glUniform3fv(ku.bottom, 1, &kSkyBottom.x);
+    glUniform1f(ku.rows, float(kRows));
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glDepthFunc(GL_ALWAYS);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    Draw(GL_TRIANGLES, 3);
-    glDepthFunc(GL_LEQUAL);
+    glDrawArrays(GL_TRIANGLES, 0, 6 * kRows);
+    Draw(GL_TRIANGLES, 6 * kRows);
     glDepthMask(GL_TRUE);
 }
 
@@ -299,9 +331,11 @@ void GlRendererImpl::DrawOpaque() {
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(InstanceData)), instances.data(), GL_STREAM_DRAW);
-    UseMeshProgram();
+    int program = -1;
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         const MeshItem& head = opaque[idx[groups[gi].first]];
+        int textured = head.state.texture != whiteTexture ? 1 : 0;
+        if (textured != program) UseMeshProgram(textured), program = textured;
         ApplyState(head.state);
         BindInstances(head.mesh, firsts[gi]);
         glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -368,17 +402,18 @@ void GlRendererImpl::DrawTransparent() {
         glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(SpriteVertex)), stream.data(), GL_STREAM_DRAW);
     }
-    int program = -1;
+    int program = -1;  // 0, 1: mesh programs; 2: sprites
     for (const Run& run : runs) {
         ApplyState(run.state);
         if (run.sprite) {
-            if (program != 1) UseSpriteProgram(viewProj, true), program = 1;
+            if (program != 2) UseSpriteProgram(viewProj, true), program = 2;
             glUniform1f(su.fogAmount, run.state.fog ? 1.0f : 0.0f);
             glBindVertexArray(spriteVao);
             glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
             Draw(GL_TRIANGLES, GLsizei(run.count));
         } else {
-            if (program != 0) UseMeshProgram(), program = 0;
+            int textured = run.state.texture != whiteTexture ? 1 : 0;
+            if (program != textured) UseMeshProgram(textured), program = textured;
             BindInstances(run.mesh, run.first);
             glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
             Draw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
