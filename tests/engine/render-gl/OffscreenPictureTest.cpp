@@ -87,6 +87,17 @@ TEST_F(OffscreenPicture, AHalfFadedRunnerBlendsWithWhatIsBehindIt) {
     EXPECT_NEAR(faded.b, (solid.b + wall.b) / 2, 12);
 }
 
+TEST_F(OffscreenPicture, ACutoutMaterialDropsPixelsUnderItsThreshold) {
+    Shoot("Checks.json");
+    Rgb kept = AtWorld("CutKept"), dropped = AtWorld("CutDropped");
+    EXPECT_GT(kept.r, 150);  // drawn whole, not blended with the blue behind
+    EXPECT_GT(kept.g, 130);
+    EXPECT_LT(kept.b, 90);
+    EXPECT_NEAR(dropped.r, 51, 1);  // nothing drawn: the clear colour
+    EXPECT_NEAR(dropped.g, 102, 1);
+    EXPECT_NEAR(dropped.b, 153, 1);
+}
+
 TEST_F(OffscreenPicture, AHalfFilledBarIsFilledToHalf) {
     Shoot("Checks.json");
     Rect bar = PixelRect("Canvas/Bar");

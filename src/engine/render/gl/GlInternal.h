@@ -55,6 +55,7 @@ struct DrawState {
     int cull = 2;        ///< as "_Cull": 0 off, 1 front, 2 back
     bool flip = false;   ///< mirrored transform: winding reversed
     bool fog = true;
+    float cutoff = -1;   ///< alpha test threshold; negative: none
     bool operator==(const DrawState&) const = default;
     bool blending() const { return !(src == BlendFactor::One && dst == BlendFactor::Zero); }
 };
@@ -104,6 +105,7 @@ struct MaterialLook {
     BlendState blend;
     int cull = 2;
     int queue = kRenderQueueGeometry;
+    float cutoff = -1;
     TextureRef texture;
 };
 
@@ -119,10 +121,11 @@ struct FrameLights {
 
 struct GlRendererImpl {
     // ---- programs ----
-    GLuint meshPrograms[2] = {0, 0}, spriteProgram = 0, skyProgram = 0;  // mesh: untextured, textured
+    GLuint meshPrograms[3] = {0, 0, 0}, spriteProgram = 0, skyProgram = 0;  // mesh: untextured, textured, cutout
     struct MeshUniforms {
-        GLint viewProj, camPos, lightDir, lightColor, sky, ground, pointPos, pointColor, pointCount, fog, fogColor, tex;
-    } mu[2]{};
+        GLint viewProj, camPos, lightDir, lightColor, sky, ground, pointPos, pointColor, pointCount, fog, fogColor, tex,
+            cutoff;
+    } mu[3]{};
     struct {
         GLint viewProj, camPos, fog, fogColor, fogAmount, tex;
     } su{};
@@ -189,7 +192,9 @@ struct GlRendererImpl {
     void DrawTransparent();
     void BindInstances(const GpuMesh* mesh, size_t firstInstance);
     void ApplyState(const DrawState& s);
-    void UseMeshProgram(bool textured);
+    /// The mesh program a state needs (0 untextured, 1 textured, 2 alpha-tested).
+    int MeshProgramFor(const DrawState& s) const;
+    void UseMeshProgram(int which);
     /// A lower-detail copy of a round primitive for things small on screen (the mesh itself otherwise).
     const std::shared_ptr<Mesh>& Lod(const std::shared_ptr<Mesh>& mesh, float screenRadius);
     /// Pixels of the screen's half height a sphere of `radius` at `depth` covers.

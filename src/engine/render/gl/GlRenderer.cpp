@@ -62,17 +62,20 @@ bool GlRendererImpl::Init(std::string* error) {
     if (!meshPrograms[0]) return false;
     meshPrograms[1] = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
     if (!meshPrograms[1]) return false;
+    meshPrograms[2] = BuildProgram("cutout mesh", shaders::kMeshVertex, shaders::kMeshFragmentCutout, error);
+    if (!meshPrograms[2]) return false;
     spriteProgram = BuildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!spriteProgram) return false;
     skyProgram = BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!skyProgram) return false;
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
         GLuint p = meshPrograms[k];
         mu[k] = {u(p, "uViewProj"),   u(p, "uCamPos"),     u(p, "uLightDir"),  u(p, "uLightColor"),
                  u(p, "uSkyAmbient"), u(p, "uGroundAmbient"), u(p, "uPointPos"), u(p, "uPointColor"),
-                 u(p, "uPointCount"), u(p, "uFog"),        u(p, "uFogColor"),  u(p, "uTex")};
+                 u(p, "uPointCount"), u(p, "uFog"),        u(p, "uFogColor"),  u(p, "uTex"),
+                 u(p, "uCutoff")};
     }
     su = {u(spriteProgram, "uViewProj"), u(spriteProgram, "uCamPos"),    u(spriteProgram, "uFog"),
           u(spriteProgram, "uFogColor"), u(spriteProgram, "uFogAmount"), u(spriteProgram, "uTex")};
@@ -150,11 +153,16 @@ void GlRendererImpl::ApplyState(const DrawState& s) {
     glFrontFace(s.flip ? GL_CCW : GL_CW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : whiteTexture);
+    if (s.cutoff >= 0) glUniform1f(mu[2].cutoff, s.cutoff);  // only the cutout program has it
 }
 
-void GlRendererImpl::UseMeshProgram(bool textured) {
-    const MeshUniforms& mu = this->mu[textured ? 1 : 0];
-    glUseProgram(meshPrograms[textured ? 1 : 0]);
+int GlRendererImpl::MeshProgramFor(const DrawState& s) const {
+    return s.cutoff >= 0 ? 2 : s.texture != whiteTexture ? 1 : 0;
+}
+
+void GlRendererImpl::UseMeshProgram(int which) {
+    const MeshUniforms& mu = this->mu[which];
+    glUseProgram(meshPrograms[which]);
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(mu.camPos, 1, &camPos.x);
     glUniform3fv(mu.lightDir, 1, &lights.dir.x);

@@ -154,6 +154,8 @@ const MaterialLook& GlRendererImpl::LookOf(const MaterialPtr& m) {
         look.blend = {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, m->HasProperty("_ZWrite") && m->GetInt("_ZWrite") != 0};
     look.cull = m->HasProperty("_Cull") ? std::clamp(m->GetInt("_Cull"), 0, 2) : 2;
     look.queue = m->effectiveRenderQueue();
+    // Cutout: pixels below "_Cutoff" are dropped, as the alpha-test keyword asks.
+    look.cutoff = m->IsKeywordEnabled("_ALPHATEST_ON") ? (m->HasProperty("_Cutoff") ? m->GetFloat("_Cutoff") : 0.5f) : -1.0f;
     look.texture = m->mainTexture();
     return look;
 }
@@ -165,6 +167,7 @@ DrawState StateOf(GlRendererImpl& r, const MaterialLook& look) {
     s.dst = look.blend.dst;
     s.zWrite = look.blend.zWrite;
     s.cull = look.cull;
+    s.cutoff = look.cutoff;
     return s;
 }
 

@@ -74,6 +74,24 @@ void main() {
 }
 )";
 
+const char* kMeshFragmentCutout = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+uniform float uCutoff;
+uniform highp vec3 uFogColor;  // shared with the vertex stage
+in vec4 vColor;
+in vec3 vEmission;
+in vec2 vUv;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < uCutoff) discard;
+    c.rgb = mix(c.rgb + vEmission, uFogColor, vFog);
+    fragColor = c;
+}
+)";
+
 const char* kMeshFragmentFlat = R"(#version 300 es
 precision mediump float;
 in vec4 vFinal;

@@ -8,6 +8,8 @@ namespace hr::gl::shaders {
 /// look needs nothing finer and software rasterisers thank us).
 extern const char* kMeshVertex;
 extern const char* kMeshFragment;
+/// The same with an alpha test: pixels under uCutoff are dropped (cutout materials).
+extern const char* kMeshFragmentCutout;
 /// The same without a texture (untextured materials skip the fetch).
 extern const char* kMeshFragmentFlat;
 

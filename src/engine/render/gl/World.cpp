@@ -44,7 +44,8 @@ const MaterialPtr& DefaultMaterial() {
 }
 
 uint64_t StateKey(const DrawState& s) {
-    return (uint64_t(s.texture) << 32) | (uint64_t(s.src) << 12) | (uint64_t(s.dst) << 8) | (uint64_t(s.zWrite) << 4) |
+    uint64_t cut = s.cutoff < 0 ? 0 : uint64_t(std::lround(std::min(s.cutoff, 1.0f) * 254)) + 1;
+    return (uint64_t(s.texture) << 32) | (cut << 16) | (uint64_t(s.src) << 12) | (uint64_t(s.dst) << 8) | (uint64_t(s.zWrite) << 4) |
            (uint64_t(s.cull) << 1) | uint64_t(s.flip);
 }
 
@@ -334,8 +335,8 @@ void GlRendererImpl::DrawOpaque() {
     int program = -1;
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         const MeshItem& head = opaque[idx[groups[gi].first]];
-        int textured = head.state.texture != whiteTexture ? 1 : 0;
-        if (textured != program) UseMeshProgram(textured), program = textured;
+        int which = MeshProgramFor(head.state);
+        if (which != program) UseMeshProgram(which), program = which;
         ApplyState(head.state);
         BindInstances(head.mesh, firsts[gi]);
         glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -402,18 +403,19 @@ void GlRendererImpl::DrawTransparent() {
         glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(SpriteVertex)), stream.data(), GL_STREAM_DRAW);
     }
-    int program = -1;  // 0, 1: mesh programs; 2: sprites
+    int program = -1;  // 0..2: mesh programs; 3: sprites
     for (const Run& run : runs) {
-        ApplyState(run.state);
         if (run.sprite) {
-            if (program != 2) UseSpriteProgram(viewProj, true), program = 2;
+            if (program != 3) UseSpriteProgram(viewProj, true), program = 3;
+            ApplyState(run.state);
             glUniform1f(su.fogAmount, run.state.fog ? 1.0f : 0.0f);
             glBindVertexArray(spriteVao);
             glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
             Draw(GL_TRIANGLES, GLsizei(run.count));
         } else {
-            int textured = run.state.texture != whiteTexture ? 1 : 0;
-            if (program != textured) UseMeshProgram(textured), program = textured;
+            int which = MeshProgramFor(run.state);
+            if (program != which) UseMeshProgram(which), program = which;
+            ApplyState(run.state);
             BindInstances(run.mesh, run.first);
             glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
             Draw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
