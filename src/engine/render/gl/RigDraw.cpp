@@ -103,7 +103,7 @@ void GlRendererImpl::AddRig(SkinnedMeshRenderer* r) {
     }
     Vector3 s = r->transform()->lossyScale();
     float radius = std::max(r->localBounds.size.x * std::fabs(s.x), r->localBounds.size.z * std::fabs(s.z)) * 0.55f;
-    AddBlobShadow(root, radius, 0.38f * alpha);
+    if (r->castShadows) AddBlobShadow(root, radius, 0.38f * alpha);
 }
 
 }  // namespace hr::gl
