@@ -145,6 +145,7 @@ void GlRendererImpl::AddTextMesh(TextMesh* tm) {
     style.lineSpacing = tm->lineSpacing;
     style.richText = true;
     style.bold = tm->fontStyle == FontStyle::Bold || tm->fontStyle == FontStyle::BoldAndItalic;
+    style.italic = tm->fontStyle == FontStyle::Italic || tm->fontStyle == FontStyle::BoldAndItalic;
     TextBlock block;
     font.Layout(tm->text, style, block);
     if (block.quads.empty()) return;
@@ -161,7 +162,8 @@ void GlRendererImpl::AddTextMesh(TextMesh* tm) {
     size_t first = staged.size();
     for (const GlyphQuad& q : block.quads) {
         float dx = (blockWidth - block.lines[size_t(q.line)].width) * align;
-        Quad(world(q.x0 + dx, q.y1), world(q.x1 + dx, q.y1), world(q.x1 + dx, q.y0), world(q.x0 + dx, q.y0),
+        float bx = dx + q.shearBottom, tx = dx + q.shearTop;
+        Quad(world(q.x0 + bx, q.y1), world(q.x1 + bx, q.y1), world(q.x1 + tx, q.y0), world(q.x0 + tx, q.y0),
              {q.u0, q.v1}, {q.u1, q.v0}, PackColor(Mul(tm->color, q.color)));
     }
     DrawState state;

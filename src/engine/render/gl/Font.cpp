@@ -64,11 +64,14 @@ struct Entry {
     Color color;
     float scale;
     bool bold;
+    bool italic;
 };
+
+constexpr float kItalicSlant = 0.2f;  // x per unit of height above the baseline
 
 // Reads a tag at s[i] == '<'; on a known tag applies it and moves i past it.
 bool ApplyTag(const std::string& s, size_t& i, std::vector<Color>& colors, std::vector<float>& sizes, int& bold,
-              float baseSize) {
+              int& italic, float baseSize) {
     size_t close = s.find('>', i);
     if (close == std::string::npos) return false;
     std::string tag = s.substr(i + 1, close - i - 1);
@@ -76,7 +79,8 @@ bool ApplyTag(const std::string& s, size_t& i, std::vector<Color>& colors, std::
     Color c;
     if (tag == "b") ++bold;
     else if (tag == "/b") bold = std::max(0, bold - 1);
-    else if (tag == "i" || tag == "/i") {}
+    else if (tag == "i") ++italic;
+    else if (tag == "/i") italic = std::max(0, italic - 1);
     else if (tag.rfind("color=", 0) == 0 && NamedColor(tag.substr(6), &c)) colors.push_back(c);
     else if (tag == "/color") { if (colors.size() > 1) colors.pop_back(); }
     else if (tag.rfind("size=", 0) == 0) {
@@ -180,12 +184,12 @@ void Font::Layout(const std::string& text, const TextStyle& style, TextBlock& ou
     std::vector<Entry> entries;
     std::vector<Color> colors{Color::White()};
     std::vector<float> sizes{1.0f};
-    int bold = style.bold ? 1 : 0;
+    int bold = style.bold ? 1 : 0, italic = style.italic ? 1 : 0;
     for (size_t i = 0; i < text.size();) {
-        if (style.richText && text[i] == '<' && ApplyTag(text, i, colors, sizes, bold, style.size)) continue;
+        if (style.richText && text[i] == '<' && ApplyTag(text, i, colors, sizes, bold, italic, style.size)) continue;
         uint32_t cp = NextCodepoint(text, i);
         if (cp == '\r') continue;
-        entries.push_back({cp, colors.back(), sizes.back(), bold > 0});
+        entries.push_back({cp, colors.back(), sizes.back(), bold > 0, italic > 0});
     }
 
     // 2. Line breaks: at newlines, and at the last space before the wrap width.
@@ -229,6 +233,7 @@ void Font::Layout(const std::string& text, const TextStyle& style, TextBlock& ou
             if (g && g->x1 > g->x0) {
                 GlyphQuad q{pen + g->x0 * s, baseline + g->y0 * s, pen + g->x1 * s, baseline + g->y1 * s,
                             g->u0, g->v0, g->u1, g->v1, e.color, static_cast<int>(li)};
+                if (e.italic) q.shearTop = -g->y0 * s * kItalicSlant, q.shearBottom = -g->y1 * s * kItalicSlant;
                 out.quads.push_back(q);
                 if (e.bold) {  // a second pass a little to the right thickens the strokes
                     q.x0 += s * 0.035f, q.x1 += s * 0.035f;

@@ -17,6 +17,7 @@ struct GlyphQuad {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     Color color = Color::White();  ///< the run's colour (rich text), white when plain
     int line = 0;
+    float shearTop = 0, shearBottom = 0;  ///< italic: x added to the top and bottom corners
 };
 
 struct TextLine {
@@ -37,6 +38,7 @@ struct TextStyle {
     float wrapWidth = 0;      ///< break lines at spaces to fit this width; 0: only at newlines
     bool richText = false;    ///< <color=#rrggbb[aa]>, <b>, <i>, <size=n> tags (the tags are not drawn)
     bool bold = false;        ///< drawn a touch wider: the atlas holds one weight
+    bool italic = false;      ///< slanted about the baseline: the atlas holds one style
 };
 
 class Font {

@@ -162,6 +162,7 @@ void GlRendererImpl::UiText(Text* t, const glm::mat4& toScreen, const Rect& r, c
     style.wrapWidth = t->horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(r.width, 1.0f) : 0;
     style.richText = true;
     style.bold = t->fontStyle == FontStyle::Bold || t->fontStyle == FontStyle::BoldAndItalic;
+    style.italic = t->fontStyle == FontStyle::Italic || t->fontStyle == FontStyle::BoldAndItalic;
     TextBlock block;
     auto fits = [&](const TextBlock& b) {
         float widest = 0;
@@ -198,8 +199,12 @@ void GlRendererImpl::UiText(Text* t, const glm::mat4& toScreen, const Rect& r, c
         if (q.line >= lines) continue;
         float lw = block.lines[size_t(q.line)].width;
         float x = col == 0 ? r.xMin() : col == 1 ? r.center().x - lw * 0.5f : r.xMax() - lw;
-        UiQuad(toScreen, {x + q.x0, top - q.y1}, {x + q.x1, top - q.y0}, {q.u0, q.v1}, {q.u1, q.v0},
-               PackColor(Mul(color, q.color)));
+        auto at = [&](float px, float py) { return Vector3(toScreen * Vector4(px, py, 0, 1)); };
+        uint32_t rgba = PackColor(Mul(color, q.color));
+        float bx = x + q.shearBottom, tx = x + q.shearTop;
+        SpriteVertex a{at(bx + q.x0, top - q.y1), {q.u0, q.v1}, rgba}, b{at(bx + q.x1, top - q.y1), {q.u1, q.v1}, rgba},
+            c{at(tx + q.x1, top - q.y0), {q.u1, q.v0}, rgba}, d{at(tx + q.x0, top - q.y0), {q.u0, q.v0}, rgba};
+        uiScratch.insert(uiScratch.end(), {a, b, c, a, c, d});
     }
 }
 
