@@ -416,6 +416,9 @@ void GlRendererImpl::DrawTransparent() {
             int which = MeshProgramFor(run.state);
             if (program != which) UseMeshProgram(which), program = which;
             ApplyState(run.state);
+            // Added light fades to nothing in the fog, not to the fog's colour.
+            static const Vector3 kBlack{0, 0, 0};
+            glUniform3fv(mu[which].fogColor, 1, run.state.dst == BlendFactor::One ? &kBlack.x : &fogColor.x);
             BindInstances(run.mesh, run.first);
             glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
             Draw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
