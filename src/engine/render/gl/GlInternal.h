@@ -11,6 +11,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "anim/Rig.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/gl/Font.h"
@@ -164,11 +165,13 @@ struct GlRendererImpl {
     std::vector<SpriteVertex> stream;  // sprite vertices in drawing order
     std::vector<InstanceData> instances;
     std::vector<SpriteVertex> ui;
+    std::vector<rig::PartPose> rigParts;
 
     // ---- setup (GlRenderer.cpp) ----
     bool Init(std::string* error);
     void Render(int w, int h);
-    void Draw(GLenum mode, GLsizei count, GLsizei instances = 1);
+    /// Adds a draw call just made to the frame's stats.
+    void CountDraw(GLenum mode, GLsizei count, GLsizei instances = 1);
 
     // ---- resources (Resources.cpp) ----
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);

@@ -128,7 +128,7 @@ bool GlRendererImpl::Init(std::string* error) {
     return true;
 }
 
-void GlRendererImpl::Draw(GLenum mode, GLsizei count, GLsizei instanceCount) {
+void GlRendererImpl::CountDraw(GLenum mode, GLsizei count, GLsizei instanceCount) {
     if (count <= 0 || instanceCount <= 0) return;
     ++stats.drawCalls;
     if (mode == GL_TRIANGLES) stats.triangles += count / 3 * instanceCount;

@@ -67,7 +67,7 @@ void GlRendererImpl::AddRig(SkinnedMeshRenderer* r) {
         return;
     }
     PoseQuery q = QueryAnimator(r);
-    static std::vector<rig::PartPose> parts;
+    std::vector<rig::PartPose>& parts = rigParts;
     if (q.clipB.empty()) rig::Evaluate(r->rig, q.clipA, q.timeA, parts);
     else rig::EvaluateBlend(r->rig, q.clipA, q.timeA, q.clipB, q.timeB, q.weightB, parts);
 

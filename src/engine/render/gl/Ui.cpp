@@ -305,7 +305,7 @@ void GlRendererImpl::DrawUi() {
         state.texture = run.texture;
         ApplyState(state);
         glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
-        Draw(GL_TRIANGLES, GLsizei(run.count));
+        CountDraw(GL_TRIANGLES, GLsizei(run.count));
     }
     glEnable(GL_DEPTH_TEST);
 }

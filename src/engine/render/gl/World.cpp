@@ -274,7 +274,7 @@ void GlRendererImpl::DrawSky(Camera* cam) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 6 * kRows);
-    Draw(GL_TRIANGLES, 6 * kRows);
+    CountDraw(GL_TRIANGLES, 6 * kRows);
     glDepthMask(GL_TRUE);
 }
 
@@ -341,7 +341,7 @@ void GlRendererImpl::DrawOpaque() {
         BindInstances(head.mesh, firsts[gi]);
         glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(groups[gi].count));
-        Draw(GL_TRIANGLES, head.mesh->indexCount, GLsizei(groups[gi].count));
+        CountDraw(GL_TRIANGLES, head.mesh->indexCount, GLsizei(groups[gi].count));
     }
 }
 
@@ -411,7 +411,7 @@ void GlRendererImpl::DrawTransparent() {
             glUniform1f(su.fogAmount, run.state.fog ? 1.0f : 0.0f);
             glBindVertexArray(spriteVao);
             glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
-            Draw(GL_TRIANGLES, GLsizei(run.count));
+            CountDraw(GL_TRIANGLES, GLsizei(run.count));
         } else {
             int which = MeshProgramFor(run.state);
             if (program != which) UseMeshProgram(which), program = which;
@@ -421,7 +421,7 @@ void GlRendererImpl::DrawTransparent() {
             glUniform3fv(mu[which].fogColor, 1, run.state.dst == BlendFactor::One ? &kBlack.x : &fogColor.x);
             BindInstances(run.mesh, run.first);
             glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
-            Draw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
+            CountDraw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
         }
     }
 }
