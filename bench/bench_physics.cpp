@@ -47,8 +47,8 @@ Course Build(int scale) {
     int statics = 1900 * scale - 1;
     c.length = side * kCell;
     GameObject* floor = GameObject::Create("Floor");
-    floor->transform()->SetPosition({c.length * 0.5f - 20, -0.5f, c.length * 0.5f});
-    floor->AddComponent<BoxCollider>()->size = {c.length + 60, 1, c.length + 20};
+    floor->transform()->SetPosition({c.length * 0.5f - 25, -0.5f, c.length * 0.5f});
+    floor->AddComponent<BoxCollider>()->size = {c.length + 70, 1, c.length + 20};
     GameObject* props = GameObject::Create("Props");
     for (int i = 0; i < statics; ++i) {
         GameObject* go = GameObject::Create("Prop", props->transform());
@@ -68,10 +68,10 @@ Course Build(int scale) {
         go->AddComponent<RunnerSensor>();
         c.runners.push_back(go->transform());
     }
-    int rows = static_cast<int>(std::ceil(std::sqrt(36.0f * scale)));
-    for (int i = 0; i < 36 * scale; ++i) {
+    for (int i = 0; i < 36 * scale; ++i) {  // piles of 6 x 6 boxes, one pile per 36
         GameObject* go = GameObject::Create("Debris");
-        go->transform()->SetPosition({-4 - (i % rows) * 1.5f, 0.5f + (i % 2) * 0.2f, (i / rows) * 1.5f});
+        int pile = i / 36, k = i % 36;
+        go->transform()->SetPosition({-4 - pile * 10 - (k % 6) * 1.5f, 0.5f + (k % 2) * 0.2f, (k / 6) * 1.5f});
         go->AddComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
         c.debris.push_back(go->AddComponent<Rigidbody>());
     }
@@ -79,17 +79,18 @@ Course Build(int scale) {
     return c;
 }
 
-/// Runners move 10 units a second along +X, wrapping at the end of the course; one debris box
-/// per step is kicked up again, so the debris never settles for long.
+/// Runners move 10 units a second along +X, wrapping at the end of the course; one debris box in
+/// 36 is kicked up again each step, so the debris never settles for long.
 void Advance(Course& c, int step) {
     for (Transform* t : c.runners) {
         Vector3 p = t->position();
         p.x = p.x + 10 * kStep > c.length ? 0 : p.x + 10 * kStep;
         t->SetPosition(p);
     }
-    Rigidbody* kicked = c.debris[step % c.debris.size()];
-    kicked->AddForce({0.5f, 4, 0.3f}, ForceMode::VelocityChange);
-    kicked->AddTorque({2, 1, 0}, ForceMode::VelocityChange);
+    for (size_t i = step % 36; i < c.debris.size(); i += 36) {
+        c.debris[i]->AddForce({0.5f, 4, 0.3f}, ForceMode::VelocityChange);
+        c.debris[i]->AddTorque({2, 1, 0}, ForceMode::VelocityChange);
+    }
 }
 
 void BM_PhysicsStep(benchmark::State& state) {

@@ -126,8 +126,7 @@ void PhysicsWorld::PrepareBodies(float dt) {
 
 void PhysicsWorld::RefreshBodyColliders(int slot, const Vector3& displacement) {
     for (int c : bodies_[slot].colliders) {
-        ColliderEntry& e = colliders_[c];
-        e.chain.Capture(e.collider->transform());
+        sync_[c].chain.Capture(colliders_[c].collider->transform());
         RefreshShape(c);
         PlaceProxy(c, displacement);
     }
@@ -251,23 +250,58 @@ void PhysicsWorld::ComputeMass(BodyEntry& b) {
 
 void PhysicsWorld::FindPairs(float dt) {
     pairs_.clear();
-    for (const BodyEntry& b : bodies_) {
-        if (!b.rb) continue;
-        Vector3 d = b.v * dt;
-        for (int s : b.colliders) {
-            ColliderEntry& e = colliders_[s];
-            Aabb box = e.aabb.Swept(d).Expanded(kContactOffset);
-            CollectNearby(e, box);
-            for (int o : e.nearby)
-                if (colliders_[o].aabb.Overlaps(box)) pairs_.push_back(PairKey(s, o));
-            bodyTree_.Query(box, [&](int o) {
-                if (o != s) pairs_.push_back(PairKey(s, o));
-                return true;
-            });
-        }
+    SortAndSweep(dt);
+    // Body colliders against the static colliders near them.
+    for (const SweepItem& it : moving_) {
+        if (it.body < 0) continue;
+        ColliderEntry& e = colliders_[it.slot];
+        CollectNearby(e, it.box, bodyMotion_[it.body]);
+        for (const ColliderEntry::Near& n : e.nearby)
+            if (n.box.Overlaps(it.box)) pairs_.push_back(PairKey(it.slot, n.slot));
     }
     std::sort(pairs_.begin(), pairs_.end());
-    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+void PhysicsWorld::SortAndSweep(float dt) {
+    // Boxes stretched along this step's motion, sorted by their lowest point on the axis along
+    // which they spread most (a course laid out along Z sorts by Z). The order barely changes from
+    // step to step, so insertion sort is close to one pass.
+    bodyMotion_.resize(bodies_.size());
+    for (size_t i = 0; i < bodies_.size(); ++i) bodyMotion_[i] = bodies_[i].v * dt;
+    Vector3 sum(0), sumSq(0);
+    for (SweepItem& it : moving_) {
+        it.box = (it.body >= 0 ? it.aabb.Swept(bodyMotion_[it.body]) : it.aabb).Expanded(kContactOffset);
+        Vector3 c = (it.box.min + it.box.max) * 0.5f;
+        sum += c;
+        sumSq += c * c;
+    }
+    Vector3 spread = sumSq - sum * sum / std::max<float>(1, static_cast<float>(moving_.size()));
+    int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    if (spread[axis] < 1.5f * spread[sweepAxis_]) axis = sweepAxis_;  // re-sort only for a clear gain
+    if (axis != sweepAxis_) {
+        sweepAxis_ = axis;
+        std::sort(moving_.begin(), moving_.end(),
+                  [axis](const SweepItem& a, const SweepItem& b) { return a.box.min[axis] < b.box.min[axis]; });
+        for (size_t i = 0; i < moving_.size(); ++i) colliders_[moving_[i].slot].movingIndex = static_cast<int>(i);
+    }
+    for (size_t i = 1; i < moving_.size(); ++i) {
+        if (!(moving_[i].box.min[axis] < moving_[i - 1].box.min[axis])) continue;
+        SweepItem item = moving_[i];
+        size_t j = i;
+        for (; j > 0 && moving_[j - 1].box.min[axis] > item.box.min[axis]; --j) {
+            moving_[j] = moving_[j - 1];
+            colliders_[moving_[j].slot].movingIndex = static_cast<int>(j);
+        }
+        moving_[j] = item;
+        colliders_[item.slot].movingIndex = static_cast<int>(j);
+    }
+    for (size_t i = 0; i < moving_.size(); ++i) {
+        const SweepItem& a = moving_[i];
+        for (size_t j = i + 1; j < moving_.size() && moving_[j].box.min[axis] <= a.box.max[axis]; ++j) {
+            const SweepItem& b = moving_[j];
+            if ((a.body >= 0 || b.body >= 0) && a.box.Overlaps(b.box)) pairs_.push_back(PairKey(a.slot, b.slot));
+        }
+    }
 }
 
 bool PhysicsWorld::ShouldPair(const ColliderEntry& a, const ColliderEntry& b, bool* trigger) const {
@@ -303,7 +337,7 @@ void PhysicsWorld::BuildSolidContacts(float dt) {
         c.key = key;
         if (Collide(a.shape, b.shape, PairMargin(a, b, dt), c.manifold)) candidates_.push_back(c);
     }
-    for (const Candidate& c : candidates_) WakeTouched(colliders_[KeyA(c.key)], colliders_[KeyB(c.key)]);
+    for (const Candidate& c : candidates_) WakeTouched(KeyA(c.key), KeyB(c.key));
     for (const Candidate& cand : candidates_) {
         int a = KeyA(cand.key), b = KeyB(cand.key);
         Contact c;
@@ -319,23 +353,23 @@ void PhysicsWorld::BuildSolidContacts(float dt) {
     }
 }
 
-void PhysicsWorld::WakeTouched(const ColliderEntry& a, const ColliderEntry& b) {
+void PhysicsWorld::WakeTouched(int slotA, int slotB) {
     // A sleeping body wakes when something that moves this step touches it.
-    auto sleeping = [&](const ColliderEntry& e) {
-        return e.body >= 0 && bodies_[e.body].dynamic && bodies_[e.body].rb->sleeping_;
+    auto sleeping = [&](int slot) {
+        int body = colliders_[slot].body;
+        return body >= 0 && bodies_[body].dynamic && bodies_[body].rb->sleeping_;
     };
-    auto moving = [&](const ColliderEntry& e) {
-        if (e.moved && e.body < 0) return true;
-        if (e.body < 0) return false;
-        const BodyEntry& x = bodies_[e.body];
+    auto moving = [&](int slot) {
+        int body = colliders_[slot].body;
+        if (body < 0) return sync_[slot].moved;
+        const BodyEntry& x = bodies_[body];
         if (!x.dynamic) return glm::dot(x.v, x.v) > 1e-8f || glm::dot(x.w, x.w) > 1e-8f;
         return x.solving && x.rb->sleepTimer_ == 0;
     };
-    for (const ColliderEntry* e : {&a, &b}) {
-        const ColliderEntry& other = e == &a ? b : a;
-        if (!sleeping(*e) || !moving(other)) continue;
-        Wake(e->body);
-        PrepareDynamic(e->body, dt_);  // takes part in this step's solve
+    for (auto [self, other] : {std::pair{slotA, slotB}, std::pair{slotB, slotA}}) {
+        if (!sleeping(self) || !moving(other)) continue;
+        Wake(colliders_[self].body);
+        PrepareDynamic(colliders_[self].body, dt_);  // takes part in this step's solve
     }
 }
 
@@ -531,7 +565,7 @@ float PhysicsWorld::SweepFraction(int bodySlot, const Vector3& d) {
             return true;
         };
         staticTree_.Query(swept, collect);
-        bodyTree_.Query(swept, collect);
+        for (const SweepItem& it : moving_) collect(it.slot);
         for (int o : scratch_) {
             const ColliderEntry& other = colliders_[o];
             if (!other.collider || other.collider->isTrigger || other.body == bodySlot) continue;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/GameObject.h"
 #include "core/Transform.h"
@@ -52,34 +53,71 @@ Shape MakeShape(const Collider::LocalShape& local, const Transform& t) {
     return s;
 }
 
+namespace {
+
+// Each 64-bit word is multiplied by its own odd constant (a one-to-one map, so a change in any
+// single word always changes the hash) and the products are combined without a serial chain, so
+// hashing costs a few cycles next to the memory reads.
+constexpr uint64_t kMul[6] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                              0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull};
+
+inline uint64_t Word(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return (static_cast<uint64_t>(y) << 32) | x;
+}
+
+inline uint64_t Chain(uint64_t h, uint64_t link) { return ((h << 23) | (h >> 41)) * kMul[5] ^ link; }
+
+uint64_t MixLink(uint64_t h, const Transform* t) {
+    const Vector3& p = t->localPosition();
+    const Quaternion& q = t->localRotation();
+    const Vector3& s = t->localScale();
+    uint64_t link = Word(p.x, p.y) * kMul[0] ^ Word(p.z, q.x) * kMul[1] ^ Word(q.y, q.z) * kMul[2] ^
+                    Word(q.w, s.x) * kMul[3] ^ Word(s.y, s.z) * kMul[4];
+    return Chain(h, link);
+}
+}  // namespace
+
 int TransformChain::Compare(const Transform* t) const {
-    int i = 0, result = 0;
+    uint64_t h = 0x243F6A8885A308D3ull;
+    int i = 0;
     for (; t; t = t->parent(), ++i) {
-        if (i >= size_ || Link(i).t != t) return 2;
-        const ChainLink& l = Link(i);
-        if (result == 0 &&
-            (l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale()))
-            result = 1;
+        if (i >= size_ || (i < kInline ? links_[i] : deeper_[i - kInline]) != t) return 2;
+        h = MixLink(h, t);
     }
-    return i == size_ ? result : 2;
+    if (i != size_) return 2;
+    return h == hash_ ? 0 : 1;
 }
 
 void TransformChain::Capture(const Transform* t) {
+    uint64_t h = 0x243F6A8885A308D3ull;
     size_ = 0;
-    extra_.clear();
+    deeper_.clear();
     for (; t; t = t->parent(), ++size_) {
-        ChainLink l{t, t->localPosition(), t->localRotation(), t->localScale()};
         if (size_ < kInline)
-            inline_[size_] = l;
+            links_[size_] = t;
         else
-            extra_.push_back(l);
+            deeper_.push_back(t);
+        h = MixLink(h, t);
     }
+    hash_ = h;
+}
+
+uint64_t ShapeKey(const Collider::LocalShape& s) {
+    uint64_t tail = (static_cast<uint64_t>(static_cast<uint32_t>(s.direction)) << 8) | s.kind;
+    return Word(s.center.x, s.center.y) * kMul[0] ^ Word(s.center.z, s.size.x) * kMul[1] ^
+           Word(s.size.y, s.size.z) * kMul[2] ^ Word(s.radius, s.height) * kMul[3] ^ tail * kMul[4];
 }
 
 namespace {
+/// Asks for the two cache lines at `p` (the local values of a transform, the fields of a collider).
 inline void Prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
-    if (p) __builtin_prefetch(p);
+    if (!p) return;
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
 #else
     (void)p;
 #endif
@@ -95,6 +133,7 @@ int PhysicsWorld::AllocateColliderSlot() {
         return slot;
     }
     colliders_.emplace_back();
+    sync_.emplace_back();
     return static_cast<int>(colliders_.size()) - 1;
 }
 
@@ -113,13 +152,17 @@ void PhysicsWorld::AddCollider(Collider* c) {
     ++e.serial;
     e.body = -1;
     e.proxy = -1;
-    e.inBodyTree = false;
-    e.mobile = false;
-    e.stillSteps = 0;
+    e.moving = false;
+    e.movingIndex = -1;
+    sync_[slot].moved = true;
+    sync_[slot].mobile = false;
+    sync_[slot].fresh = true;
+    sync_[slot].stillSteps = 0;
     e.nearby.clear();
     e.nearbyVersion = 0;
-    e.local = c->localShape();
-    e.chain.Capture(c->transform());
+    sync_[slot].collider = c;
+    sync_[slot].chain.Capture(c->transform());
+    sync_[slot].shapeKey = ShapeKey(c->localShape());
     c->slot_ = slot;
     ++liveColliders_;
     RefreshShape(slot);
@@ -132,13 +175,18 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     int slot = c->slot_;
     if (slot < 0) return;
     ColliderEntry& e = colliders_[slot];
-    DestroyProxy(e);
+    if (e.moving)
+        RemoveMoving(slot);
+    else
+        DestroyProxy(e);
+    e.moving = false;
     if (e.body >= 0) {
         auto& list = bodies_[e.body].colliders;
         list.erase(std::remove(list.begin(), list.end(), slot), list.end());
     }
     e.body = -1;
     e.collider = nullptr;
+    sync_[slot].collider = nullptr;
     ++e.serial;  // contacts and events holding the old serial are dropped without an exit
     c->slot_ = -1;
     --liveColliders_;
@@ -156,29 +204,50 @@ void PhysicsWorld::SetColliderBody(int slot, int body) {
         if (body >= 0) bodies_[body].colliders.push_back(slot);
         e.nearbyVersion = 0;
     }
-    UpdateTreeMembership(slot);
+    UpdateMembership(slot);
 }
 
 void PhysicsWorld::DestroyProxy(ColliderEntry& e) {
     if (e.proxy < 0) return;
-    if (e.inBodyTree) {
-        bodyTree_.Destroy(e.proxy);
-    } else {
-        staticTree_.Destroy(e.proxy);
-        ++staticVersion_;
-    }
+    staticTree_.Destroy(e.proxy);
+    ++staticVersion_;
     e.proxy = -1;
 }
 
-void PhysicsWorld::UpdateTreeMembership(int slot) {
-    // Colliders that move live in the body tree, which every body collider searches each step; the
-    // static tree holds the ones at rest, whose neighbours the body colliders may cache.
+void PhysicsWorld::AddMoving(int slot) {
+    const ColliderEntry& e = colliders_[slot];
+    colliders_[slot].movingIndex = static_cast<int>(moving_.size());
+    moving_.push_back({e.aabb, e.aabb, slot, e.body});
+}
+
+void PhysicsWorld::RemoveMoving(int slot) {
+    int i = colliders_[slot].movingIndex;
+    moving_[i] = moving_.back();
+    colliders_[moving_[i].slot].movingIndex = i;
+    moving_.pop_back();
+    colliders_[slot].movingIndex = -1;
+}
+
+void PhysicsWorld::UpdateMembership(int slot) {
+    // Colliders that move are in the moving set, swept against each other every step; the static
+    // tree holds the ones at rest, whose neighbours the body colliders may cache.
     ColliderEntry& e = colliders_[slot];
-    bool wantBodyTree = e.body >= 0 || e.mobile;
-    if (e.proxy >= 0 && e.inBodyTree == wantBodyTree) return;
-    DestroyProxy(e);
-    e.inBodyTree = wantBodyTree;
-    if (e.collider) PlaceProxy(slot, Vector3(0));
+    bool wantMoving = e.body >= 0 || sync_[slot].mobile;
+    if (e.moving && wantMoving) {
+        moving_[e.movingIndex].body = e.body;
+        return;
+    }
+    if (!e.moving && !wantMoving && e.proxy >= 0) return;
+    if (e.moving)
+        RemoveMoving(slot);
+    else
+        DestroyProxy(e);
+    e.moving = wantMoving;
+    if (!e.collider) return;
+    if (wantMoving)
+        AddMoving(slot);
+    else
+        PlaceProxy(slot, Vector3(0));
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
@@ -230,12 +299,13 @@ void PhysicsWorld::Clear() {
     for (BodyEntry& b : bodies_)
         if (b.rb) b.rb->slot_ = -1;
     colliders_.clear();
+    sync_.clear();
     freeColliders_.clear();
     bodies_.clear();
     freeBodies_.clear();
     liveColliders_ = 0;
     staticTree_.Clear();
-    bodyTree_.Clear();
+    moving_.clear();
     ++staticVersion_;
     contacts_.clear();
     next_.clear();
@@ -259,62 +329,74 @@ Vector3 PhysicsWorld::WorldCenterOfMass(const Rigidbody* rb) const {
 
 void PhysicsWorld::RefreshShape(int slot) {
     ColliderEntry& e = colliders_[slot];
-    e.shape = MakeShape(e.local, *e.collider->transform());
+    e.shape = MakeShape(e.collider->localShape(), *e.collider->transform());
     e.aabb = e.shape.Bounds();
-    e.moved = true;
+    sync_[slot].moved = true;
+    if (e.moving) moving_[e.movingIndex].aabb = e.aabb;
 }
 
 void PhysicsWorld::PlaceProxy(int slot, const Vector3& displacement) {
     ColliderEntry& e = colliders_[slot];
-    AabbTree& tree = e.inBodyTree ? bodyTree_ : staticTree_;
+    if (e.moving) return;  // the moving set reads the box itself
     bool changed = true;
     if (e.proxy < 0)
-        e.proxy = tree.Create(e.aabb, slot, kFatMargin);
+        e.proxy = staticTree_.Create(e.aabb, slot, kFatMargin);
     else
-        changed = tree.Move(e.proxy, e.aabb, displacement, kFatMargin);
-    if (changed && !e.inBodyTree) ++staticVersion_;
+        changed = staticTree_.Move(e.proxy, e.aabb, displacement, kFatMargin);
+    if (changed) ++staticVersion_;
 }
 
-void PhysicsWorld::CollectNearby(ColliderEntry& e, const Aabb& query) {
-    if (e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query)) return;
-    e.nearbyBox = query.Expanded(kNearbyMargin);
+void PhysicsWorld::CollectNearby(ColliderEntry& e, const Aabb& query, const Vector3& displacement) {
+    // Cover a few steps of the motion ahead; look again when the collider leaves that box, when the
+    // box has grown much larger than needed (after a jump), or when the static tree changed.
+    Vector3 ahead = ClampMagnitude(displacement * kNearbyAhead, 4.0f);
+    Aabb want = query.Swept(ahead).Expanded(kNearbyMargin);
+    if (e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query) &&
+        e.nearbyBox.SurfaceArea() <= 2 * want.SurfaceArea())
+        return;
+    e.nearbyBox = want;
     e.nearbyVersion = staticVersion_;
     e.nearby.clear();
     staticTree_.Query(e.nearbyBox, [&](int o) {
-        e.nearby.push_back(o);
+        e.nearby.push_back({colliders_[o].aabb, o});
         return true;
     });
 }
 
 void PhysicsWorld::SyncColliders() {
-    constexpr int kAhead = 8;  // the comparisons wait on scattered transforms: ask for them early
-    for (int slot = 0, n = static_cast<int>(colliders_.size()); slot < n; ++slot) {
+    constexpr int kAhead = 16;  // the comparisons wait on scattered transforms: ask for them early
+    for (int slot = 0, n = static_cast<int>(sync_.size()); slot < n; ++slot) {
         if (slot + kAhead < n) {
-            const ColliderEntry& ahead = colliders_[slot + kAhead];
-            Prefetch(ahead.chain.self());
-            Prefetch(ahead.collider);
+            Prefetch(sync_[slot + kAhead].chain.self());
+            Prefetch(sync_[slot + kAhead].collider);
         }
-        ColliderEntry& e = colliders_[slot];
-        e.moved = false;
-        if (!e.collider) continue;
-        int chain = e.chain.Compare(e.chain.self());
-        if (chain == 0 && e.collider->localShape() == e.local) {
-            if (e.mobile && ++e.stillSteps > kStillSteps) {  // settled again: back among the statics
-                e.mobile = false;
-                UpdateTreeMembership(slot);
+        SyncSlot& s = sync_[slot];
+        if (!s.collider) continue;
+        int chain = s.chain.Compare(s.chain.self());
+        uint64_t key = ShapeKey(s.collider->localShape());
+        bool placing = s.fresh;  // set up after it was added (sized, positioned): not a move
+        s.fresh = false;
+        if (chain == 0 && key == s.shapeKey) {
+            s.moved = false;
+            if (s.mobile && ++s.stillSteps > kStillSteps) {  // settled again: back among the statics
+                s.mobile = false;
+                UpdateMembership(slot);
             }
             continue;
         }
-        if (chain != 0) e.chain.Capture(e.collider->transform());
+        ColliderEntry& e = colliders_[slot];
+        if (chain != 0) s.chain.Capture(s.collider->transform());
         if (chain == 2) {  // re-parented: the nearest body may be another one
-            Rigidbody* rb = FindBody(e.collider);
+            Rigidbody* rb = FindBody(s.collider);
             SetColliderBody(slot, rb ? rb->slot_ : -1);
         }
-        e.local = e.collider->localShape();
-        e.stillSteps = 0;
-        if (e.body < 0 && !e.mobile) {
-            e.mobile = true;
-            UpdateTreeMembership(slot);
+        s.shapeKey = key;
+        if (chain != 0 && !placing && e.body < 0) {  // a static collider on the move
+            s.stillSteps = 0;
+            if (!s.mobile) {
+                s.mobile = true;
+                UpdateMembership(slot);
+            }
         }
         RefreshShape(slot);
         PlaceProxy(slot, Vector3(0));
@@ -365,7 +447,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dir, float maxD
         return t;  // only nearer hits from here on
     };
     staticTree_.RayQuery(origin, u, maxDistance, visit);
-    bodyTree_.RayQuery(origin, u, all ? maxDistance : best.distance, visit);
+    Vector3 inv(1.0f / u.x, 1.0f / u.y, 1.0f / u.z);
+    float limit = all ? maxDistance : best.distance;
+    for (const SweepItem& it : moving_)
+        if (detail::RayEnter(colliders_[it.slot].aabb, origin, inv, limit) >= 0) limit = visit(it.slot, limit);
     if (all)
         std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     if (nearest && any) *nearest = best;
@@ -381,7 +466,7 @@ void PhysicsWorld::Overlap(const Shape& shape, int layerMask, std::vector<Collid
         return true;
     };
     staticTree_.Query(box, visit);
-    bodyTree_.Query(box, visit);
+    for (const SweepItem& it : moving_) visit(it.slot);
 }
 
 // ---- sending contact messages -------------------------------------------------------------------

@@ -39,52 +39,61 @@ inline constexpr float kBaumgarte = 0.2f;        // share of the overlap correct
 inline constexpr float kMaxCorrection = 0.2f;    // most position correction per step (units)
 inline constexpr float kBounceThreshold = 1.0f;  // slower impacts do not bounce (units/s)
 inline constexpr float kFatMargin = 0.1f;        // broadphase boxes are this much larger
-inline constexpr float kNearbyMargin = 1.0f;     // reach of a body collider's cached static neighbours
-inline constexpr int kStillSteps = 100;          // a moving static this long at rest counts as static again
+inline constexpr float kNearbyMargin = 0.5f;     // reach of a body collider's cached static neighbours
+inline constexpr float kNearbyAhead = 8.0f;      // ... and how many steps of its motion they cover
+inline constexpr int kStillSteps = 50;           // a moving static this long at rest counts as static again
 inline constexpr float kSleepTime = 0.5f;        // seconds at rest before a body sleeps
 inline constexpr int kSolverIterations = 10;
 
-/// The local values of one transform in a collider's parent chain.
-struct ChainLink {
-    const Transform* t = nullptr;
-    Vector3 position{0, 0, 0};
-    Quaternion rotation{1, 0, 0, 0};
-    Vector3 scale{1, 1, 1};
-};
-
-/// A transform and its parents' local values as last seen, to notice any change cheaply without
-/// computing world matrices. The first links live inline: most colliders sit a few levels deep.
+/// A transform and its parents as last seen, to notice any change cheaply without computing world
+/// matrices: the links themselves (a change means re-parenting) and one hash of all their local
+/// values (a 64-bit mix of the exact bits, so any edit shows; equal hashes of different values are
+/// a one in 2^64 chance). Small enough that scanning thousands of them stays in the cache.
 class TransformChain {
 public:
-    const Transform* self() const { return size_ > 0 ? inline_[0].t : nullptr; }
+    const Transform* self() const { return size_ > 0 ? links_[0] : nullptr; }
     /// 0: as recorded; 1: some local value changed; 2: a parent link changed too.
     int Compare(const Transform* t) const;
     void Capture(const Transform* t);
 
 private:
     static constexpr int kInline = 3;
-    const ChainLink& Link(int i) const { return i < kInline ? inline_[i] : extra_[i - kInline]; }
-    ChainLink inline_[kInline];
-    std::vector<ChainLink> extra_;
+    const Transform* links_[kInline] = {nullptr, nullptr, nullptr};
+    std::vector<const Transform*> deeper_;
     int size_ = 0;
+    uint64_t hash_ = 0;
 };
+
+/// The part of a collider's entry the per-step scan reads, kept apart and small.
+struct SyncSlot {
+    Collider* collider = nullptr;
+    TransformChain chain;   // from the collider's own transform up
+    uint64_t shapeKey = 0;  // hash of the collider's own shape fields
+    bool moved = false;     // its shape changed in this step's sync
+    bool mobile = false;    // a static collider seen moving lately
+    bool fresh = true;      // registered since the last sync: a first move is its placement
+    int stillSteps = 0;     // steps a mobile static has not moved
+};
+
+/// Hash of a collider's local shape fields, exact to the bit like the chain's.
+uint64_t ShapeKey(const Collider::LocalShape& s);
 
 struct ColliderEntry {
     Collider* collider = nullptr;   // live while registered: removal runs from OnDisable/OnDestroy
     uint32_t serial = 0;            // grows with each registration of this slot
     int body = -1;                  // slot of the attached body
-    int proxy = -1;                 // leaf in staticTree_ or bodyTree_
-    bool inBodyTree = false;        // body colliders and static colliders that have been moving
-    bool mobile = false;            // a static collider seen moving lately
-    int stillSteps = 0;             // steps a mobile static has not moved
-    Collider::LocalShape local;
-    TransformChain chain;           // from the collider's own transform up
+    int proxy = -1;                 // leaf in staticTree_ while the collider is at rest
+    bool moving = false;            // in moving_: body colliders, and static colliders seen moving
+    int movingIndex = -1;           // place in moving_
     Shape shape;
     Aabb aabb;
-    bool moved = false;             // shape changed in this step's sync
     // Body colliders: the static colliders near them, found with a roomier box and reused while
     // the collider stays inside that box and the static tree is unchanged.
-    std::vector<int> nearby;
+    struct Near {
+        Aabb box;  // static colliders do not move while in the static tree
+        int slot;
+    };
+    std::vector<Near> nearby;
     Aabb nearbyBox;
     uint64_t nearbyVersion = 0;
 };
@@ -108,6 +117,14 @@ struct BodyEntry {
     Vector3 v{0, 0, 0}, w{0, 0, 0};
     Vector3 vBias{0, 0, 0}, wBias{0, 0, 0};
     bool solving = false;           // takes impulses this step (dynamic and awake)
+};
+
+/// A member of the moving set, kept in order of its box's lowest x for sort and sweep.
+struct SweepItem {
+    Aabb aabb;   // the collider's box (kept current by RefreshShape)
+    Aabb box;    // this step's box, stretched along the body's motion
+    int slot = -1;
+    int body = -1;
 };
 
 struct SolverPoint {
@@ -194,9 +211,11 @@ private:
     void SetColliderBody(int slot, int body);
     void RefreshShape(int slot);
     void PlaceProxy(int slot, const Vector3& displacement);
-    void UpdateTreeMembership(int slot);
+    void UpdateMembership(int slot);
     void DestroyProxy(ColliderEntry& e);
-    void CollectNearby(ColliderEntry& e, const Aabb& query);
+    void AddMoving(int slot);
+    void RemoveMoving(int slot);
+    void CollectNearby(ColliderEntry& e, const Aabb& query, const Vector3& displacement);
     void ReattachSubtree(const Rigidbody* rb);
 
     // The step (PhysicsStep.cpp).
@@ -210,10 +229,11 @@ private:
     void ComputeMass(BodyEntry& b);
     void RefreshBodyColliders(int slot, const Vector3& displacement);
     void FindPairs(float dt);
+    void SortAndSweep(float dt);
     bool ShouldPair(const ColliderEntry& a, const ColliderEntry& b, bool* trigger) const;
     float PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const;
     void BuildSolidContacts(float dt);
-    void WakeTouched(const ColliderEntry& a, const ColliderEntry& b);
+    void WakeTouched(int a, int b);
     void InitSolidContact(Contact& c, const Manifold& m, float dt);
     void WarmStartFrom(Contact& c) const;
     void Solve(float dt);
@@ -234,11 +254,15 @@ private:
     void SendTo(Collider* self, F&& call);
 
     std::vector<ColliderEntry> colliders_;
+    std::vector<SyncSlot> sync_;        // parallel to colliders_
+    std::vector<Vector3> bodyMotion_;   // per body slot: this step's displacement before contacts
     std::vector<int> freeColliders_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
     int liveColliders_ = 0;
-    AabbTree staticTree_, bodyTree_;
+    AabbTree staticTree_;               // colliders at rest
+    std::vector<SweepItem> moving_;     // everything else
+    int sweepAxis_ = 0;                 // the axis moving_ is sorted along
     uint64_t staticVersion_ = 1;        // grows whenever the static tree's leaves change
     uint64_t syncEpoch_ = 0;
 
