@@ -1,6 +1,7 @@
 // Reading animator controllers from their JSON descriptions, and the cache of controller files.
 #include "anim/AnimatorController.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -247,16 +248,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& 
     }
     if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
     std::string file = Content::PathOf("animators/" + name + ".json");
-    std::ifstream in(file);
-    if (!in) {
+    if (!std::filesystem::exists(file)) {
         if (error) *error = "no animator controller \"" + name + "\" (" + file + " not found)";
         return nullptr;
     }
     json j;
-    try {
-        j = json::parse(in);
-    } catch (const std::exception& e) {
-        if (error) *error = file + ": not valid JSON: " + e.what();
+    if (std::string err = ReadJsonFile(file, j); !err.empty()) {
+        if (error) *error = err;
         return nullptr;
     }
     auto ctrl = FromJson(j, file, error);

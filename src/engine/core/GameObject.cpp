@@ -426,10 +426,7 @@ Component* InstantiateComponentTree(const Component* original, const Vector3& po
 }
 }  // namespace detail
 
-namespace {
-
-/// "Name#3" names the third of the siblings called "Name".
-GameObject* PickSegment(const std::vector<GameObject*>& candidates, const std::string& segment) {
+GameObject* PickBySegment(const std::vector<GameObject*>& candidates, const std::string& segment) {
     std::string name = segment;
     int nth = 1;
     size_t hash = segment.rfind('#');
@@ -442,8 +439,6 @@ GameObject* PickSegment(const std::vector<GameObject*>& candidates, const std::s
         if (go->name == name && --nth == 0) return go;
     return nullptr;
 }
-
-}  // namespace
 
 GameObject* FindObjectByPath(const std::string& path) {
     std::vector<std::string> parts;
@@ -459,11 +454,11 @@ GameObject* FindObjectByPath(const std::string& path) {
     for (auto& s : rt.scenes()) scenes.push_back(s.get());
     scenes.push_back(rt.keepAliveScene());
     for (Scene* s : scenes) {
-        GameObject* cur = PickSegment(s->roots, parts[0]);
+        GameObject* cur = PickBySegment(s->roots, parts[0]);
         for (size_t i = 1; i < parts.size() && cur; ++i) {
             std::vector<GameObject*> kids;
             for (Transform* t : cur->transform()->children()) kids.push_back(t->gameObject());
-            cur = PickSegment(kids, parts[i]);
+            cur = PickBySegment(kids, parts[i]);
         }
         if (cur) return cur;
     }

@@ -163,6 +163,8 @@ void Destroy(Component* component, float delay = 0);
 /// Finds an object by its path as dumps write it ("Root/Child#2/Leaf"), active or not, in every
 /// loaded scene and the keep-alive one. Null when there is none.
 GameObject* FindObjectByPath(const std::string& path);
+/// The object a path segment names among `candidates`: "Name" is the first called Name, "Name#3" the third.
+GameObject* PickBySegment(const std::vector<GameObject*>& candidates, const std::string& segment);
 
 /// Keeps a root object (and its children) across single scene loads.
 void DontDestroyOnLoad(GameObject* obj);

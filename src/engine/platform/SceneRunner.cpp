@@ -47,15 +47,7 @@ SceneRunner::~SceneRunner() { delete impl_; }
 namespace {
 
 std::string ReadEvents(const std::string& file, json& out) {
-    std::ifstream in(file);
-    if (!in) return file + ": cannot be read";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        return file + ": not valid JSON: " + e.what();
-    }
+    if (std::string err = ReadJsonFile(file, out); !err.empty()) return err;
     if (!out.is_array()) return file + ": expected an array of events";
     double last = -1;
     for (size_t i = 0; i < out.size(); ++i) {

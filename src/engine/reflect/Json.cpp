@@ -2,6 +2,8 @@
 #include "reflect/Json.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "core/Content.h"
 #include "core/GameObject.h"
@@ -90,6 +92,19 @@ void ReadRef(const FieldType& t, RefBase* slot, const json& j, ReadContext& ctx,
 }
 
 }  // namespace
+
+std::string ReadJsonFile(const std::string& file, json& out) {
+    std::ifstream in(file);
+    if (!in) return file + ": cannot be read";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        return file + ": not valid JSON: " + e.what();
+    }
+    return "";
+}
 
 void ReadFields(const TypeInfo* type, void* self, const json& j, ReadContext& ctx, const std::string& where,
                 const std::vector<std::string>& skip) {

@@ -15,6 +15,9 @@ namespace hr {
 
 using json = nlohmann::json;
 
+/// Reads and parses a JSON file. Returns "" or "<file>: cannot be read" / "<file>: not valid JSON: ...".
+std::string ReadJsonFile(const std::string& file, json& out);
+
 /// Bad content: the message says what is wrong; the loader adds the file and place.
 struct ContentError : std::runtime_error {
     std::string where;  ///< JSON path of the offending value

@@ -33,19 +33,6 @@ struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string ParseFile(const std::string& path, json& out) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot be read";
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        return path + ": not valid JSON: " + e.what();
-    }
-    return "";
-}
-
 const std::vector<std::string> kObjectKeys = {"name",   "tag",      "layer",      "active",  "position",
                                               "rotation", "scale", "components", "children", "prefab"};
 
@@ -222,7 +209,7 @@ struct SceneLoader::Builder {
         std::string path = Content::PrefabPath(name);
         if (path.empty()) throw ContentError(where, "no prefab '" + name + "' in " + Content::Dir() + "/prefabs");
         auto doc = std::make_shared<json>();
-        std::string err = ParseFile(path, *doc);
+        std::string err = ReadJsonFile(path, *doc);
         if (!err.empty()) throw FileError(err);
         if (!doc->is_object()) throw FileError(path + ": a prefab file holds one object");
         pc.files[name] = doc;
@@ -241,19 +228,6 @@ struct SceneLoader::Builder {
             }
         }
         parts.push_back(cur);
-        auto pick = [](const auto& candidates, const std::string& segment) -> GameObject* {
-            std::string name = segment;
-            int nth = 1;
-            size_t hash = segment.rfind('#');
-            if (hash != std::string::npos && hash + 1 < segment.size() &&
-                segment.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
-                name = segment.substr(0, hash);
-                nth = std::stoi(segment.substr(hash + 1));
-            }
-            for (GameObject* go : candidates)
-                if (go->name == name && --nth == 0) return go;
-            return nullptr;
-        };
         auto childrenOf = [](GameObject* go) {
             std::vector<GameObject*> out;
             for (Transform* t : go->transform()->children()) out.push_back(t->gameObject());
@@ -266,10 +240,10 @@ struct SceneLoader::Builder {
             cur_obj = base;
             if (!parts.empty() && (parts[0] == baseName || parts[0] == ".")) first = 1;
         } else {
-            cur_obj = pick(scene->roots, parts[0]);
+            cur_obj = PickBySegment(scene->roots, parts[0]);
             first = 1;
         }
-        for (size_t i = first; i < parts.size() && cur_obj; ++i) cur_obj = pick(childrenOf(cur_obj), parts[i]);
+        for (size_t i = first; i < parts.size() && cur_obj; ++i) cur_obj = PickBySegment(childrenOf(cur_obj), parts[i]);
         return cur_obj;
     }
 
@@ -294,7 +268,7 @@ struct SceneLoader::Builder {
 std::string SceneLoader::ReadFile(const std::string& path, SceneDocument& out) {
     out.file = path;
     out.json = std::make_shared<json>();
-    std::string err = ParseFile(path, *out.json);
+    std::string err = ReadJsonFile(path, *out.json);
     if (!err.empty()) return err;
     const json& j = *out.json;
     if (!j.is_object()) return path + ": a scene file is an object with an \"objects\" array";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -195,16 +196,13 @@ MaterialPtr Materials::Load(const std::string& name, std::string* error) {
     }
     if (auto it = a.loaded.find(name); it != a.loaded.end()) return it->second;
     std::string file = Content::PathOf("materials/" + name + ".json");
-    std::ifstream in(file);
-    if (!in) {
+    if (!std::filesystem::exists(file)) {
         if (error) *error = "no material \"" + name + "\" (" + file + " not found)";
         return nullptr;
     }
     json j;
-    try {
-        j = json::parse(in);
-    } catch (const std::exception& e) {
-        if (error) *error = file + ": not valid JSON: " + e.what();
+    if (std::string err = ReadJsonFile(file, j); !err.empty()) {
+        if (error) *error = err;
         return nullptr;
     }
     auto m = std::make_shared<Material>();
