@@ -68,7 +68,6 @@ public:
         float radius = 0.5f;    ///< spheres, capsules
         float height = 2;       ///< capsules, end to end
         int direction = 1;      ///< capsules: 0 = X, 1 = Y, 2 = Z
-        bool operator==(const LocalShape&) const = default;
     };
     virtual LocalShape localShape() const = 0;
 

@@ -164,7 +164,6 @@ void PhysicsWorld::AddCollider(Collider* c) {
     sync_[slot].chain.Capture(c->transform());
     sync_[slot].shapeKey = ShapeKey(c->localShape());
     c->slot_ = slot;
-    ++liveColliders_;
     RefreshShape(slot);
     Rigidbody* rb = FindBody(c);
     SetColliderBody(slot, rb ? rb->slot_ : -1);
@@ -189,7 +188,6 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     sync_[slot].collider = nullptr;
     ++e.serial;  // contacts and events holding the old serial are dropped without an exit
     c->slot_ = -1;
-    --liveColliders_;
     freeColliders_.push_back(slot);
 }
 
@@ -303,7 +301,6 @@ void PhysicsWorld::Clear() {
     freeColliders_.clear();
     bodies_.clear();
     freeBodies_.clear();
-    liveColliders_ = 0;
     staticTree_.Clear();
     moving_.clear();
     ++staticVersion_;

@@ -1,12 +1,13 @@
 // Private to the physics module: the world every enabled collider and body registers with.
 //
 // One step (PhysicsWorld::Step), run in FramePhase::Physics after FixedUpdate:
-//   1. sync: colliders whose transform chain or shape fields changed get a new world shape and
-//      broadphase box (unchanged ones cost a comparison of their chain's local values)
+//   1. sync: colliders whose transform chain or shape fields changed get a new world shape
+//      (unchanged ones cost one hash of their chain's local values)
 //   2. bodies: kinematic velocities from their motion, forces and gravity into dynamic velocities
-//   3. broadphase: each body collider's box against the static tree and the body tree
+//   3. broadphase: the moving colliders (bodies', and statics on the move) sorted and swept against
+//      each other; each body collider against the static colliders near it (from the static tree)
 //   4. solid contacts of pairs with a dynamic body: manifolds, then an impulse solver (warm started,
-//      friction, restitution, split-impulse position correction)
+//      friction, restitution, split-impulse position correction; PhysicsSolver.cpp)
 //   5. positions integrated (with the swept clamp for continuous bodies) and written back
 //   6. trigger overlaps at the new positions; sleep bookkeeping
 //   7. the touching pairs compared with the last step's: enter, stay and exit events queued
@@ -28,7 +29,6 @@
 
 namespace hr {
 class Transform;
-struct Collision;
 }
 
 namespace hr::phys {
@@ -44,6 +44,8 @@ inline constexpr float kNearbyAhead = 8.0f;      // ... and how many steps of it
 inline constexpr int kStillSteps = 50;           // a moving static this long at rest counts as static again
 inline constexpr float kSleepTime = 0.5f;        // seconds at rest before a body sleeps
 inline constexpr int kSolverIterations = 10;
+inline constexpr float kTeleportDistance = 5.0f; // a kinematic body moved farther in one step jumped
+inline constexpr float kTeleportAngle = 1.6f;    // ... or turned more (radians)
 
 /// A transform and its parents as last seen, to notice any change cheaply without computing world
 /// matrices: the links themselves (a change means re-parenting) and one hash of all their local
@@ -119,7 +121,7 @@ struct BodyEntry {
     bool solving = false;           // takes impulses this step (dynamic and awake)
 };
 
-/// A member of the moving set, kept in order of its box's lowest x for sort and sweep.
+/// A member of the moving set, kept in order of its box's lowest point on the sweep axis.
 struct SweepItem {
     Aabb aabb;   // the collider's box (kept current by RefreshShape)
     Aabb box;    // this step's box, stretched along the body's motion
@@ -199,9 +201,6 @@ public:
                  std::vector<RaycastHit>* all);
     void Overlap(const Shape& shape, int layerMask, std::vector<Collider*>& out);
 
-    int colliderCount() const { return liveColliders_; }
-    size_t contactCount() const { return contacts_.size(); }
-
 private:
     PhysicsWorld() = default;
 
@@ -218,7 +217,7 @@ private:
     void CollectNearby(ColliderEntry& e, const Aabb& query, const Vector3& displacement);
     void ReattachSubtree(const Rigidbody* rb);
 
-    // The step (PhysicsStep.cpp).
+    // The step (PhysicsStep.cpp; the contact solver in PhysicsSolver.cpp).
     struct Candidate {
         uint64_t key;
         Manifold manifold;
@@ -236,7 +235,7 @@ private:
     void WakeTouched(int a, int b);
     void InitSolidContact(Contact& c, const Manifold& m, float dt);
     void WarmStartFrom(Contact& c) const;
-    void Solve(float dt);
+    void Solve();
     void MarkTouching(float dt);
     void IntegratePositions(float dt);
     float SweepFraction(int bodySlot, const Vector3& d);
@@ -259,7 +258,6 @@ private:
     std::vector<int> freeColliders_;
     std::vector<BodyEntry> bodies_;
     std::vector<int> freeBodies_;
-    int liveColliders_ = 0;
     AabbTree staticTree_;               // colliders at rest
     std::vector<SweepItem> moving_;     // everything else
     int sweepAxis_ = 0;                 // the axis moving_ is sorted along
@@ -277,12 +275,9 @@ private:
     bool dispatching_ = false;
     bool stepping_ = false;
     float dt_ = 0.02f;
-
-    friend class hr::Physics;
 };
 
 /// The world shape of a collider's local shape under a transform.
 Shape MakeShape(const Collider::LocalShape& local, const Transform& t);
-
 
 }  // namespace hr::phys
