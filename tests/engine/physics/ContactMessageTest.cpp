@@ -224,6 +224,27 @@ TEST_F(ContactMessages, TogglingTriggerMidContactEndsOneKindAndStartsTheOther) {
     EXPECT_EQ(Filter("Crate."), (std::vector<std::string>{"Crate.TriggerExit(Block)", "Crate.CollisionEnter(Block)"}));
 }
 
+TEST_F(ContactMessages, StaticTriggerMovedByGameCodeMeetsABodyAtRestBeforeAndAfterSettling) {
+    // A trap part swept past a standing runner, parked, then moved back much later: the first
+    // pass runs while the part counts as moving, the second after it settled among the statics.
+    GameObject* blade = Box("Blade", {-2.2f, 0, 0}, {1, 1, 1}, Body::None, true);
+    auto* slider = blade->AddComponent<Slider>();
+    Sphere("Runner", {0, 0, 0}, 0.5f, Body::Kinematic);
+    Steps(8);  // -2.2 -> 1.8: overlapping at steps 3 to 6
+    EXPECT_EQ(Filter("Runner."), (std::vector<std::string>{"Runner.TriggerEnter(Blade)", "Runner.TriggerStay(Blade)",
+                                                          "Runner.TriggerStay(Blade)", "Runner.TriggerStay(Blade)",
+                                                          "Runner.TriggerExit(Blade)"}));
+    slider->step = 0;
+    Steps(80);
+    journal().clear();
+    blade->transform()->SetPosition({0.5f, 0, 0});
+    Step();
+    EXPECT_EQ(Filter("Runner."), (std::vector<std::string>{"Runner.TriggerEnter(Blade)"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Blade");
+}
+
 TEST_F(ContactMessages, PartsOfOneBodyNeverTouchEachOther) {
     GameObject* root = Box("Root", {0, 0, 0}, {1, 1, 1}, Body::Dynamic);
     Box("Part", {0.5f, 0, 0}, {1, 1, 1}, Body::None, true, root->transform());

@@ -226,6 +226,19 @@ TEST_F(Rigidbodies, KinematicMovePositionPushesDynamicBodies) {
     EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
 }
 
+TEST_F(Rigidbodies, KinematicBodyTeleportedOntoACrateDoesNotLaunchIt) {
+    Floor();
+    GameObject* mover = Box("Mover", {-20, 0.5f, 0}, {1, 1, 1}, Body::Kinematic);
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, Body::Dynamic);
+    Steps(5);
+    mover->transform()->SetPosition({-0.8f, 0.5f, 0});  // a respawn into the crate's side
+    Step();
+    EXPECT_LT(Magnitude(crate->GetComponent<Rigidbody>()->velocity), 1.0f);
+    Steps(30);
+    EXPECT_GT(crate->transform()->position().x, 0.18f);  // still pushed out of the overlap
+    EXPECT_LT(crate->transform()->position().x, 0.3f);
+}
+
 TEST_F(Rigidbodies, FrozenAxesDoNotMoveOrTurn) {
     Floor();
     GameObject* box = Box("Crate", {0, 2, 0}, {1, 1, 1}, Body::Dynamic);
