@@ -27,9 +27,10 @@ protected:
     void SetUp() override { unsetenv("DISPLAY"); }  // the pictures must need no display
     void TearDown() override { Runtime::Get().Reset(); }
 
-    void Shoot(const std::string& fixture, double at = 0.2) {
+    void Shoot(const std::string& fixture, double at = 0.2, const std::string& contentDir = "") {
         ShotOptions o;
         o.run.scene = std::string(HR_FIXTURES_DIR) + "/render/" + fixture;
+        o.run.contentDir = contentDir;
         o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
         o.at = at;
         o.width = kW, o.height = kH;
@@ -56,6 +57,15 @@ protected:
     }
     ShotResult shot_;
 };
+
+// Pictures the fixtures use (content/textures/HalfClear.png: white at half alpha).
+const std::string kFixtureContent = std::string(HR_FIXTURES_DIR) + "/render/content";
+
+void ExpectColour(const Rgb& got, float r, float g, float b, int tolerance = 3) {
+    EXPECT_NEAR(got.r, r * 255, tolerance);
+    EXPECT_NEAR(got.g, g * 255, tolerance);
+    EXPECT_NEAR(got.b, b * 255, tolerance);
+}
 
 TEST_F(OffscreenPicture, ShowsTheClearColourWhereNothingIs) {
     Shoot("Checks.json");
@@ -85,6 +95,20 @@ TEST_F(OffscreenPicture, AHalfFadedRunnerBlendsWithWhatIsBehindIt) {
     EXPECT_NEAR(faded.r, (solid.r + wall.r) / 2, 12);
     EXPECT_NEAR(faded.g, (solid.g + wall.g) / 2, 12);
     EXPECT_NEAR(faded.b, (solid.b + wall.b) / 2, 12);
+}
+
+TEST_F(OffscreenPicture, PremultipliedGlassWeighsItsColourByItsAlpha) {
+    Shoot("Glass.json", 0.2, kFixtureContent);
+    // Red panes in Transparent mode across a white wall's edge, the black clear colour beside it:
+    // at alpha a (the colour's times the picture's) they show (1, 1-a, 1-a) over white, (a, 0, 0) over black.
+    const float picture = 128 / 255.0f;
+    const std::pair<const char*, float> panes[] = {
+        {"Half red", 0.5f}, {"Half clear picture", picture}, {"Half red on half clear", 0.5f * picture}};
+    for (auto [pane, a] : panes) {
+        SCOPED_TRACE(pane);
+        ExpectColour(AtWorld(pane, {-0.25f, 0, 0}), 1, 1 - a, 1 - a);
+        ExpectColour(AtWorld(pane, {0.25f, 0, 0}), a, 0, 0);
+    }
 }
 
 TEST_F(OffscreenPicture, ACutoutMaterialDropsPixelsUnderItsThreshold) {

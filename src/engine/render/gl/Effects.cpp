@@ -19,6 +19,9 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 // Effects sit in the transparent queue unless their material names a queue of its own.
 int EffectQueue(const Material* m) { return m && m->renderQueue() >= 0 ? m->renderQueue() : kRenderQueueTransparent; }
 
+// Effects in Transparent mode weigh their colour by its alpha, as meshes do.
+bool Premultiplies(const Material* m) { return m && m->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"); }
+
 }  // namespace
 
 void GlRendererImpl::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector2& uv0,
@@ -38,6 +41,7 @@ void GlRendererImpl::AddParticles(ParticleSystem* ps) {
     state.src = blend.src, state.dst = blend.dst, state.zWrite = blend.zWrite;
     state.cull = 0;
     state.fog = blend.dst != BlendFactor::One;
+    state.premultiply = Premultiplies(m);
     bool local = ps->simulationSpace == ParticleSimulationSpace::Local;
     Transform* t = ps->transform();
     size_t first = staged.size();
@@ -90,6 +94,7 @@ DrawState RibbonState(GlRendererImpl& r, const MaterialPtr& m) {
     s.src = blend.src, s.dst = blend.dst, s.zWrite = blend.zWrite;
     s.cull = 0;
     s.fog = blend.dst != BlendFactor::One;
+    s.premultiply = Premultiplies(m.get());
     return s;
 }
 }  // namespace

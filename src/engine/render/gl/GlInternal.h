@@ -57,6 +57,7 @@ struct DrawState {
     bool flip = false;   ///< mirrored transform: winding reversed
     bool fog = true;
     float cutoff = -1;   ///< alpha test threshold; negative: none
+    bool premultiply = false;  ///< colour times alpha before blending ("_ALPHAPREMULTIPLY_ON")
     bool operator==(const DrawState&) const = default;
     bool blending() const { return !(src == BlendFactor::One && dst == BlendFactor::Zero); }
 };
@@ -107,6 +108,7 @@ struct MaterialLook {
     int cull = 2;
     int queue = kRenderQueueGeometry;
     float cutoff = -1;
+    bool premultiply = false;
     TextureRef texture;
 };
 
@@ -125,11 +127,12 @@ struct GlRendererImpl {
     GLuint meshPrograms[3] = {0, 0, 0}, spriteProgram = 0, skyProgram = 0;  // mesh: untextured, textured, cutout
     struct MeshUniforms {
         GLint viewProj, camPos, lightDir, lightColor, sky, ground, pointPos, pointColor, pointCount, fog, fogColor, tex,
-            cutoff;
+            cutoff, premultiply;
     } mu[3]{};
     struct {
-        GLint viewProj, camPos, fog, fogColor, fogAmount, tex;
+        GLint viewProj, camPos, fog, fogColor, fogAmount, tex, premultiply;
     } su{};
+    int activeProgram = -1;  // what ApplyState sets uniforms on: 0..2 a mesh program, 3 sprites, -1 other
     struct {
         GLint invViewProj, top, horizon, bottom, rows;
     } ku{};

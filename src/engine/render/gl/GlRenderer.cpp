@@ -75,10 +75,11 @@ bool GlRendererImpl::Init(std::string* error) {
         mu[k] = {u(p, "uViewProj"),   u(p, "uCamPos"),     u(p, "uLightDir"),  u(p, "uLightColor"),
                  u(p, "uSkyAmbient"), u(p, "uGroundAmbient"), u(p, "uPointPos"), u(p, "uPointColor"),
                  u(p, "uPointCount"), u(p, "uFog"),        u(p, "uFogColor"),  u(p, "uTex"),
-                 u(p, "uCutoff")};
+                 u(p, "uCutoff"),     u(p, "uPremultiply")};
     }
     su = {u(spriteProgram, "uViewProj"), u(spriteProgram, "uCamPos"),    u(spriteProgram, "uFog"),
-          u(spriteProgram, "uFogColor"), u(spriteProgram, "uFogAmount"), u(spriteProgram, "uTex")};
+          u(spriteProgram, "uFogColor"), u(spriteProgram, "uFogAmount"), u(spriteProgram, "uTex"),
+          u(spriteProgram, "uPremultiply")};
     ku = {u(skyProgram, "uInvViewProj"), u(skyProgram, "uTop"), u(skyProgram, "uHorizon"), u(skyProgram, "uBottom"),
           u(skyProgram, "uRows")};
     glGenVertexArrays(1, &emptyVao);
@@ -153,7 +154,13 @@ void GlRendererImpl::ApplyState(const DrawState& s) {
     glFrontFace(s.flip ? GL_CCW : GL_CW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : whiteTexture);
-    if (s.cutoff >= 0) glUniform1f(mu[2].cutoff, s.cutoff);  // only the cutout program has it
+    float premultiply = s.premultiply ? 1.0f : 0.0f;
+    if (activeProgram == 3) {
+        glUniform1f(su.premultiply, premultiply);
+    } else if (activeProgram >= 0) {
+        glUniform1f(mu[activeProgram].premultiply, premultiply);
+        if (activeProgram == 2) glUniform1f(mu[2].cutoff, s.cutoff);  // only the cutout program has it
+    }
 }
 
 int GlRendererImpl::MeshProgramFor(const DrawState& s) const {
@@ -163,6 +170,7 @@ int GlRendererImpl::MeshProgramFor(const DrawState& s) const {
 void GlRendererImpl::UseMeshProgram(int which) {
     const MeshUniforms& mu = this->mu[which];
     glUseProgram(meshPrograms[which]);
+    activeProgram = which;
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(mu.camPos, 1, &camPos.x);
     glUniform3fv(mu.lightDir, 1, &lights.dir.x);
@@ -179,6 +187,7 @@ void GlRendererImpl::UseMeshProgram(int which) {
 
 void GlRendererImpl::UseSpriteProgram(const glm::mat4& vp, bool fog) {
     glUseProgram(spriteProgram);
+    activeProgram = 3;
     glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(su.camPos, 1, &camPos.x);
     glUniform2f(su.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 1e-3f));
@@ -190,6 +199,7 @@ void GlRendererImpl::UseSpriteProgram(const glm::mat4& vp, bool fog) {
 void GlRendererImpl::Render(int w, int h) {
     ++frame;
     stats = {};
+    activeProgram = -1;
     width = w;
     height = h;
     glViewport(0, 0, w, h);

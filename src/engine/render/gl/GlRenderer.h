@@ -3,11 +3,11 @@
 // and the offscreen picture maker call Render after each frame.
 //
 // Implemented: meshes (primitives and generated), materials (colour, main texture, emission,
-// blend factors, depth writes, alpha cutout, culling, render queues), one directional light with
-// hemisphere ambient, up to four point lights, distance fog, a sky gradient, blob shadows under
-// rigs, instanced batches of repeated meshes, rigs posed by the animator, particles, trails, lines,
-// 3D text and the UI canvas (every widget kind; Sliced and Tiled images draw as Simple, sprites
-// carrying no border or tile size).
+// blend factors, premultiplied alpha, depth writes, alpha cutout, culling, render queues), one
+// directional light with hemisphere ambient, up to four point lights, distance fog, a sky gradient,
+// blob shadows under rigs, instanced batches of repeated meshes, rigs posed by the animator,
+// particles, trails, lines, 3D text and the UI canvas (every widget kind; Sliced and Tiled images
+// draw as Simple, sprites carrying no border or tile size).
 #pragma once
 
 #include <memory>

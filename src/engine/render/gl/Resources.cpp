@@ -156,6 +156,9 @@ const MaterialLook& GlRendererImpl::LookOf(const MaterialPtr& m) {
     look.queue = m->effectiveRenderQueue();
     // Cutout: pixels below "_Cutoff" are dropped, as the alpha-test keyword asks.
     look.cutoff = m->IsKeywordEnabled("_ALPHATEST_ON") ? (m->HasProperty("_Cutoff") ? m->GetFloat("_Cutoff") : 0.5f) : -1.0f;
+    // Transparent mode ("_ALPHAPREMULTIPLY_ON", blending One and OneMinusSrcAlpha) wants the colour
+    // already weighed by its alpha; without it glass would add its whole colour over the view.
+    look.premultiply = m->IsKeywordEnabled("_ALPHAPREMULTIPLY_ON");
     look.texture = m->mainTexture();
     return look;
 }
@@ -168,6 +171,7 @@ DrawState StateOf(GlRendererImpl& r, const MaterialLook& look) {
     s.zWrite = look.blend.zWrite;
     s.cull = look.cull;
     s.cutoff = look.cutoff;
+    s.premultiply = look.premultiply;
     return s;
 }
 

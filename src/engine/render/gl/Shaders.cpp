@@ -25,6 +25,7 @@ uniform vec3 uPointColor[4];
 uniform int uPointCount;
 uniform vec2 uFog;           // start, 1 / (end - start)
 uniform vec3 uFogColor;
+uniform float uPremultiply;  // 1: colour times alpha (Transparent mode), 0: as it is
 out vec4 vColor;
 out vec3 vEmission;
 out vec2 vUv;
@@ -53,7 +54,9 @@ void main() {
     vEmission = iEmission.rgb;
     vUv = aUv;
     vFog = clamp((distance(world.xyz, uCamPos) - uFog.x) * uFog.y, 0.0, 1.0);
-    vFinal = vec4(mix(vColor.rgb + vEmission, uFogColor, vFog), vColor.a);
+    // Premultiplied, the fog weighs in by alpha too; emission stays whole (glass keeps its glow).
+    float k = mix(1.0, vColor.a, uPremultiply);
+    vFinal = vec4(mix(vColor.rgb * k + vEmission, uFogColor * k, vFog), vColor.a);
     gl_Position = uViewProj * world;
 }
 )";
@@ -62,6 +65,7 @@ const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
 uniform highp vec3 uFogColor;  // shared with the vertex stage
+uniform highp float uPremultiply;
 in vec4 vColor;
 in vec3 vEmission;
 in vec2 vUv;
@@ -69,7 +73,8 @@ in float vFog;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
-    c.rgb = mix(c.rgb + vEmission, uFogColor, vFog);
+    float k = mix(1.0, c.a, uPremultiply);
+    c.rgb = mix(c.rgb * k + vEmission, uFogColor * k, vFog);
     fragColor = c;
 }
 )";
@@ -79,6 +84,7 @@ precision mediump float;
 uniform sampler2D uTex;
 uniform float uCutoff;
 uniform highp vec3 uFogColor;  // shared with the vertex stage
+uniform highp float uPremultiply;
 in vec4 vColor;
 in vec3 vEmission;
 in vec2 vUv;
@@ -87,7 +93,8 @@ out vec4 fragColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
     if (c.a < uCutoff) discard;
-    c.rgb = mix(c.rgb + vEmission, uFogColor, vFog);
+    float k = mix(1.0, c.a, uPremultiply);
+    c.rgb = mix(c.rgb * k + vEmission, uFogColor * k, vFog);
     fragColor = c;
 }
 )";
@@ -122,6 +129,7 @@ precision mediump float;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
 uniform float uFogAmount;    // 0 for UI and additive effects
+uniform float uPremultiply;  // 1: colour times alpha (Transparent mode)
 in vec4 vColor;
 in vec2 vUv;
 in float vFog;
@@ -131,7 +139,7 @@ void main() {
     vec2 dx = dFdx(vUv), dy = dFdy(vUv);
     vec4 c = vColor;
     if (vUv.x >= 0.0) c *= textureGrad(uTex, vUv, dx, dy);
-    c.rgb = mix(c.rgb, uFogColor, vFog * uFogAmount);
+    c.rgb = mix(c.rgb, uFogColor, vFog * uFogAmount) * mix(1.0, c.a, uPremultiply);
     fragColor = c;
 }
 )";

@@ -8,7 +8,8 @@ namespace hr::gl::shaders {
 /// look needs nothing finer and software rasterisers thank us).
 extern const char* kMeshVertex;
 extern const char* kMeshFragment;
-/// The same with an alpha test: pixels under uCutoff are dropped (cutout materials).
+/// The same with an alpha test: pixels under uCutoff are dropped (cutout materials). Every mesh
+/// program takes uPremultiply: 1 multiplies the colour by its alpha (Transparent mode).
 extern const char* kMeshFragmentCutout;
 /// The same without a texture (untextured materials skip the fetch).
 extern const char* kMeshFragmentFlat;

@@ -46,7 +46,7 @@ const MaterialPtr& DefaultMaterial() {
 uint64_t StateKey(const DrawState& s) {
     uint64_t cut = s.cutoff < 0 ? 0 : uint64_t(std::lround(std::min(s.cutoff, 1.0f) * 254)) + 1;
     return (uint64_t(s.texture) << 32) | (cut << 16) | (uint64_t(s.src) << 12) | (uint64_t(s.dst) << 8) | (uint64_t(s.zWrite) << 4) |
-           (uint64_t(s.cull) << 1) | uint64_t(s.flip);
+           (uint64_t(s.premultiply) << 3) | (uint64_t(s.cull) << 1) | uint64_t(s.flip);
 }
 
 void WalkActive(GameObject* go, const std::function<void(GameObject*)>& visit) {
@@ -263,6 +263,7 @@ void GlRendererImpl::DrawSky(Camera* cam) {
     if (cam->clearFlags != CameraClearFlags::Skybox) return;
     constexpr int kRows = 24;
     glUseProgram(skyProgram);
+    activeProgram = -1;
     glm::mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(ku.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3fv(ku.top, 1, &kSkyTop.x);
