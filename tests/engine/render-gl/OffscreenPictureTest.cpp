@@ -97,6 +97,36 @@ TEST_F(OffscreenPicture, AHalfFadedRunnerBlendsWithWhatIsBehindIt) {
     EXPECT_NEAR(faded.b, (solid.b + wall.b) / 2, 12);
 }
 
+TEST_F(OffscreenPicture, AFadingRunnerBlendsAsOneBody) {
+    Shoot("FadingRunner.json");
+    // Two runners seen side on through an orthographic camera, half a metre (160 pixels) apart
+    // over a white wall: one solid, one at half alpha. Where the solid one shows a part (the arm
+    // over the shirt, the near leg over the far one included), the faded one shows that part's
+    // colour blended once with the wall, never the parts behind it.
+    constexpr int kShift = 160;
+    auto same = [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    int checked = 0, layered = 0;
+    for (int y = 1; y < kH - 1; ++y)
+        for (int x = 1; x + kShift < kW - 1; ++x) {
+            Rgb solid = At(x, y);
+            if (solid.r == 255 && solid.g == 255 && solid.b == 255) continue;  // the wall
+            bool inside = true;  // away from the part's edges, where rasterising may differ by a pixel
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) inside = inside && same(At(x + dx, y + dy), solid);
+            if (!inside) continue;
+            ++checked;
+            Rgb faded = At(x + kShift, y);
+            auto off = [](int f, int s) { return std::abs(f - (s + 255) / 2) > 3; };
+            if (off(faded.r, solid.r) || off(faded.g, solid.g) || off(faded.b, solid.b)) {
+                if (layered++ < 5)
+                    ADD_FAILURE() << "at (" << x + kShift << ", " << y << "): " << faded.r << " " << faded.g << " "
+                                  << faded.b << " for a solid " << solid.r << " " << solid.g << " " << solid.b;
+            }
+        }
+    EXPECT_GT(checked, 20000);
+    EXPECT_EQ(layered, 0);
+}
+
 TEST_F(OffscreenPicture, PremultipliedGlassWeighsItsColourByItsAlpha) {
     Shoot("Glass.json", 0.2, kFixtureContent);
     // Red panes in Transparent mode across a white wall's edge, the black clear colour beside it:

@@ -97,6 +97,25 @@ struct SpriteItem {
     uint32_t count;  ///< vertices (triangle list)
 };
 
+/// A see-through rig: its parts (bodyParts[first, first + count)) are drawn as one body, into
+/// depth first and then in colour where they are nearest, so each pixel blends once.
+struct BodyItem {
+    int queue;
+    int order;
+    float depth;
+    uint32_t first;
+    uint32_t count;
+};
+
+/// A draw of the transparent pass: instances of one mesh in one state, the same into depth only,
+/// or sprite vertices.
+struct TransparentRun {
+    enum class Kind : uint8_t { Mesh, Depth, Sprite } kind;
+    const GpuMesh* mesh;
+    DrawState state;
+    size_t first, count;  ///< instances, or stream vertices
+};
+
 /// How a material draws, read once per material version.
 struct MaterialLook {
     uint64_t version = 0;
@@ -163,6 +182,9 @@ struct GlRendererImpl {
     FrameLights lights;
     std::vector<MeshItem> opaque;
     std::vector<MeshItem> transparentMeshes;
+    std::vector<BodyItem> bodies;
+    std::vector<MeshItem> bodyParts;
+    std::vector<TransparentRun> runs;
     std::vector<SpriteItem> sprites;
     std::vector<SpriteVertex> staged;  // sprite vertices as collected
     std::vector<SpriteVertex> stream;  // sprite vertices in drawing order
@@ -196,6 +218,9 @@ struct GlRendererImpl {
     void DrawSky(Camera* cam);
     void DrawOpaque();
     void DrawTransparent();
+    /// Runs of one see-through rig: its parts by mesh and state, each into depth, then each in colour.
+    void AddBodyRuns(const BodyItem& body);
+    void DrawRun(const TransparentRun& run, int* program);
     void BindInstances(const GpuMesh* mesh, size_t firstInstance);
     void ApplyState(const DrawState& s);
     /// The mesh program a state needs (0 untextured, 1 textured, 2 alpha-tested).

@@ -2,7 +2,9 @@
 // ancestor (current state's clip and normalised time, blended into the next state while a
 // transition runs) and drawn as instanced primitives, with a blob shadow on the ground below.
 // Body parts take the renderer's material (texture, colour, alpha, blend); the other slots take
-// the rig's fixed tints with the body's alpha, so a fading runner fades whole.
+// the rig's fixed tints with the body's alpha. A see-through runner is drawn as one body: its parts
+// go into depth first and only the nearest surface of each pixel blends, so a fading runner fades
+// whole instead of showing the thigh inside its shorts.
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -83,7 +85,9 @@ void GlRendererImpl::AddRig(SkinnedMeshRenderer* r) {
     float alpha = look.color.a;
 
     // Parts are small: their detail follows the whole runner's size on screen.
-    float partRadius = ScreenRadius(Magnitude(bounds.extents()), Dot(bounds.center - camPos, camForward)) * 0.15f;
+    float depth = Dot(bounds.center - camPos, camForward);
+    float partRadius = ScreenRadius(Magnitude(bounds.extents()), depth) * 0.15f;
+    if (transparent) bodies.push_back({look.queue, r->sortingOrder, depth, uint32_t(bodyParts.size()), 0});
     for (const rig::PartPose& p : parts) {
         GpuMesh* gm = MeshFor(Lod(PartMesh(p.shape), partRadius));
         if (!gm) continue;
@@ -99,7 +103,12 @@ void GlRendererImpl::AddRig(SkinnedMeshRenderer* r) {
         Vector3 e = isBody ? look.emission : Vector3(0, 0, 0);
         item.inst.emission = {e.x, e.y, e.z, look.unlit ? 1.0f : 0.0f};
         ++stats.meshInstances;
-        (transparent ? transparentMeshes : opaque).push_back(item);
+        if (transparent) {
+            bodyParts.push_back(item);
+            ++bodies.back().count;
+        } else {
+            opaque.push_back(item);
+        }
     }
     Vector3 s = r->transform()->lossyScale();
     float radius = std::max(r->localBounds.size.x * std::fabs(s.x), r->localBounds.size.z * std::fabs(s.z)) * 0.55f;

@@ -1,6 +1,7 @@
 // The 3D pass: the camera, lights, walking the live objects into draw lists, culling, sorting and
 // batching. Opaque draws go front to back within their render queue, one instanced draw per mesh
-// and state; transparent draws (queue above 2500, or a blending material) go back to front.
+// and state; transparent draws (queue above 2500, or a blending material) go back to front, a
+// see-through rig as one body (its parts into depth, then in colour where nearest).
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -214,6 +215,8 @@ void GlRendererImpl::AddSprites(const DrawState& state, int queue, int order, co
 void GlRendererImpl::CollectWorld() {
     opaque.clear();
     transparentMeshes.clear();
+    bodies.clear();
+    bodyParts.clear();
     sprites.clear();
     staged.clear();
     WalkWorld([&](GameObject* go) {
@@ -347,22 +350,27 @@ void GlRendererImpl::DrawOpaque() {
 }
 
 void GlRendererImpl::DrawTransparent() {
-    if (transparentMeshes.empty() && sprites.empty()) return;
+    if (transparentMeshes.empty() && sprites.empty() && bodies.empty()) return;
+    enum class Kind : uint8_t { Mesh, Sprite, Body };
     struct Ref {
-        bool sprite;
+        Kind kind;
         uint32_t index;
         int queue, order;
         float depth;
     };
     std::vector<Ref> refs;
-    refs.reserve(transparentMeshes.size() + sprites.size());
+    refs.reserve(transparentMeshes.size() + sprites.size() + bodies.size());
     for (uint32_t i = 0; i < transparentMeshes.size(); ++i) {
         const MeshItem& m = transparentMeshes[i];
-        refs.push_back({false, i, m.queue, m.order, m.depth});
+        refs.push_back({Kind::Mesh, i, m.queue, m.order, m.depth});
     }
     for (uint32_t i = 0; i < sprites.size(); ++i) {
         const SpriteItem& s = sprites[i];
-        refs.push_back({true, i, s.queue, s.order, s.depth});
+        refs.push_back({Kind::Sprite, i, s.queue, s.order, s.depth});
+    }
+    for (uint32_t i = 0; i < bodies.size(); ++i) {
+        const BodyItem& b = bodies[i];
+        refs.push_back({Kind::Body, i, b.queue, b.order, b.depth});
     }
     std::stable_sort(refs.begin(), refs.end(), [](const Ref& a, const Ref& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -371,26 +379,24 @@ void GlRendererImpl::DrawTransparent() {
     });
 
     // Runs of neighbours that can share one draw: same mesh and state, or sprites of one state.
-    struct Run {
-        bool sprite;
-        const GpuMesh* mesh;
-        DrawState state;
-        size_t first, count;  // instances, or stream vertices
-    };
-    std::vector<Run> runs;
+    runs.clear();
     instances.clear();
     stream.clear();
+    using RunKind = TransparentRun::Kind;
     for (const Ref& r : refs) {
-        if (r.sprite) {
+        if (r.kind == Kind::Body) {
+            AddBodyRuns(bodies[r.index]);
+        } else if (r.kind == Kind::Sprite) {
             const SpriteItem& s = sprites[r.index];
-            if (runs.empty() || !runs.back().sprite || !(runs.back().state == s.state))
-                runs.push_back({true, nullptr, s.state, stream.size(), 0});
+            if (runs.empty() || runs.back().kind != RunKind::Sprite || !(runs.back().state == s.state))
+                runs.push_back({RunKind::Sprite, nullptr, s.state, stream.size(), 0});
             stream.insert(stream.end(), staged.begin() + s.first, staged.begin() + s.first + s.count);
             runs.back().count += s.count;
         } else {
             const MeshItem& m = transparentMeshes[r.index];
-            if (runs.empty() || runs.back().sprite || runs.back().mesh != m.mesh || !(runs.back().state == m.state))
-                runs.push_back({false, m.mesh, m.state, instances.size(), 0});
+            if (runs.empty() || runs.back().kind != RunKind::Mesh || runs.back().mesh != m.mesh ||
+                !(runs.back().state == m.state))
+                runs.push_back({RunKind::Mesh, m.mesh, m.state, instances.size(), 0});
             instances.push_back(m.inst);
             ++runs.back().count;
         }
@@ -405,26 +411,64 @@ void GlRendererImpl::DrawTransparent() {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(SpriteVertex)), stream.data(), GL_STREAM_DRAW);
     }
     int program = -1;  // 0..2: mesh programs; 3: sprites
-    for (const Run& run : runs) {
-        if (run.sprite) {
-            if (program != 3) UseSpriteProgram(viewProj, true), program = 3;
-            ApplyState(run.state);
-            glUniform1f(su.fogAmount, run.state.fog ? 1.0f : 0.0f);
-            glBindVertexArray(spriteVao);
-            glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
-            CountDraw(GL_TRIANGLES, GLsizei(run.count));
-        } else {
-            int which = MeshProgramFor(run.state);
-            if (program != which) UseMeshProgram(which), program = which;
-            ApplyState(run.state);
-            // Added light fades to nothing in the fog, not to the fog's colour.
-            static const Vector3 kBlack{0, 0, 0};
-            glUniform3fv(mu[which].fogColor, 1, run.state.dst == BlendFactor::One ? &kBlack.x : &fogColor.x);
-            BindInstances(run.mesh, run.first);
-            glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
-            CountDraw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
-        }
+    for (const TransparentRun& run : runs) DrawRun(run, &program);
+}
+
+void GlRendererImpl::AddBodyRuns(const BodyItem& body) {
+    // Inside one body the order does not matter (depth decides), so parts group by mesh and state.
+    const MeshItem* parts = bodyParts.data() + body.first;
+    std::vector<uint32_t> idx(body.count);
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+        uint64_t ka = StateKey(parts[a].state), kb = StateKey(parts[b].state);
+        return ka != kb ? ka < kb : parts[a].mesh < parts[b].mesh;
+    });
+    size_t firstRun = runs.size();
+    for (uint32_t i : idx) {
+        const MeshItem& m = parts[i];
+        if (runs.size() == firstRun || runs.back().mesh != m.mesh || !(runs.back().state == m.state))
+            runs.push_back({TransparentRun::Kind::Depth, m.mesh, m.state, instances.size(), 0});
+        instances.push_back(m.inst);
+        ++runs.back().count;
     }
+    // The same instances again in colour, against the depth the body just laid down.
+    size_t depthRuns = runs.size();
+    for (size_t k = firstRun; k < depthRuns; ++k) {
+        TransparentRun colour = runs[k];
+        colour.kind = TransparentRun::Kind::Mesh;
+        runs.push_back(colour);
+    }
+}
+
+void GlRendererImpl::DrawRun(const TransparentRun& run, int* program) {
+    if (run.kind == TransparentRun::Kind::Sprite) {
+        if (*program != 3) UseSpriteProgram(viewProj, true), *program = 3;
+        ApplyState(run.state);
+        glUniform1f(su.fogAmount, run.state.fog ? 1.0f : 0.0f);
+        glBindVertexArray(spriteVao);
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+        CountDraw(GL_TRIANGLES, GLsizei(run.count));
+        return;
+    }
+    // The depth pass uses the colour pass's program, so both land on the very same depths and the
+    // colour pass's LEQUAL test keeps exactly the nearest surface.
+    int which = MeshProgramFor(run.state);
+    if (*program != which) UseMeshProgram(which), *program = which;
+    ApplyState(run.state);
+    bool depthOnly = run.kind == TransparentRun::Kind::Depth;
+    if (depthOnly) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    } else {
+        // Added light fades to nothing in the fog, not to the fog's colour.
+        static const Vector3 kBlack{0, 0, 0};
+        glUniform3fv(mu[which].fogColor, 1, run.state.dst == BlendFactor::One ? &kBlack.x : &fogColor.x);
+    }
+    BindInstances(run.mesh, run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, run.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    CountDraw(GL_TRIANGLES, run.mesh->indexCount, GLsizei(run.count));
+    if (depthOnly) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace hr::gl
