@@ -55,6 +55,29 @@ protected:
         float s = rt->canvas()->scaleFactor;
         return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
     }
+    // How thick a white "T" on black is inside a box of the picture, in pixels of full coverage:
+    // its stem across, its bar from top to bottom.
+    struct Strokes {
+        float stem = 0, bar = 0;
+    };
+    Strokes MeasureT(const Rect& box) const {
+        int x0 = std::max(int(box.x), 0), x1 = std::min(int(box.xMax()), kW - 1);
+        int y0 = std::max(int(box.y), 0), y1 = std::min(int(box.yMax()), kH - 1);
+        auto ink = [&](int x, int y) { return At(x, y).r > 127; };
+        int left = x1, right = x0, bottom = y1, top = y0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (ink(x, y)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    bottom = std::min(bottom, y), top = std::max(top, y);
+                }
+        Strokes s;
+        if (right <= left || top <= bottom) return s;
+        int row = bottom + (top - bottom) * 3 / 10, column = left + (right - left) * 15 / 100;
+        for (int x = x0; x <= x1; ++x) s.stem += At(x, row).r / 255.0f;
+        for (int y = y0; y <= y1; ++y) s.bar += At(column, y).r / 255.0f;
+        return s;
+    }
     ShotResult shot_;
 };
 
@@ -182,6 +205,29 @@ TEST_F(OffscreenPicture, TextIsDrawnInsideItsRectangle) {
         }
     EXPECT_GT(inside, 400);  // four large letters
     EXPECT_EQ(around, 0);
+}
+
+TEST_F(OffscreenPicture, BoldTextIsClearlyHeavierInTheUiAndIn3D) {
+    Shoot("BoldText.json");
+    auto around = [&](const std::string& path) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(FindObjectByPath(path)->transform()->position());
+        return Rect(s.x - 60, s.y - 60, 120, 120);
+    };
+    struct Pair {
+        const char* what;
+        Rect regular, bold;
+    };
+    const Pair pairs[] = {{"UI", PixelRect("Canvas/Regular"), PixelRect("Canvas/Bold")},
+                          {"3D", around("Regular 3D"), around("Bold 3D")}};
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        Strokes regular = MeasureT(p.regular), bold = MeasureT(p.bold);
+        ASSERT_GT(regular.stem, 4);  // an em of about a hundred pixels
+        ASSERT_GT(regular.bar, 4);
+        // Heavier both across and along: upright and level strokes alike.
+        EXPECT_GE(bold.stem, regular.stem * 1.5f) << bold.stem << " against " << regular.stem;
+        EXPECT_GE(bold.bar, regular.bar * 1.5f) << bold.bar << " against " << regular.bar;
+    }
 }
 
 TEST_F(OffscreenPicture, RepeatedMeshesShareDrawCalls) {

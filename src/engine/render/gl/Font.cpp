@@ -2,6 +2,7 @@
 #include "render/gl/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,82 @@ constexpr uint32_t kRanges[][2] = {
     {32, 126}, {160, 255}, {0x2013, 0x2026}, {0x20AC, 0x20AC}, {0x2190, 0x2193}, {0x2605, 0x2606}, {0x2713, 0x2717},
 };
 constexpr int kWhiteRows = 4;  // rows kept for the white block
+constexpr int kBandLimit = 2048;  // rows one weight may take while it is packed
+
+// One weight's glyphs packed into a band of rows of its own, rectangles in the band's pixels.
+struct Band {
+    struct Packed {
+        uint32_t cp;
+        stbtt_packedchar pc;
+    };
+    std::vector<uint8_t> pixels;  // width x kBandLimit coverage
+    std::vector<Packed> glyphs;
+    int rows = 0;                 // rows the glyphs (and their margins) take
+};
+
+// Packs every range at `bakeSize` pixels to the em, `margin` pixels left free around each glyph
+// for the bold's growth. False when the glyphs do not fit.
+bool PackBand(const std::vector<unsigned char>& ttf, int width, float bakeSize, int margin, Band* band) {
+    band->pixels.assign(size_t(width) * kBandLimit, 0);
+    band->glyphs.clear();
+    stbtt_pack_context pack;
+    // Packed inside the margin, so glyphs on the band's first row and column can grow too.
+    unsigned char* origin = band->pixels.data() + size_t(margin) * width + margin;
+    const int inner = width - 2 * margin, innerRows = kBandLimit - 2 * margin;
+    if (!stbtt_PackBegin(&pack, origin, inner, innerRows, width, 2 * margin + 1, nullptr)) return false;
+    stbtt_PackSetSkipMissingCodepoints(&pack, 1);
+    bool fits = true;
+    for (const auto& range : kRanges) {
+        int count = static_cast<int>(range[1] - range[0] + 1);
+        std::vector<stbtt_packedchar> chars(static_cast<size_t>(count));
+        int first = static_cast<int>(range[0]);
+        fits = stbtt_PackFontRange(&pack, ttf.data(), 0, STBTT_POINT_SIZE(bakeSize), first, count, chars.data()) && fits;
+        for (int k = 0; k < count; ++k) {
+            stbtt_packedchar pc = chars[static_cast<size_t>(k)];
+            uint32_t cp = range[0] + static_cast<uint32_t>(k);
+            if (pc.x1 == pc.x0 && pc.xadvance == 0 && cp != 32) continue;  // not in the font
+            pc.x0 += margin, pc.x1 += margin, pc.y0 += margin, pc.y1 += margin;
+            band->rows = std::max(band->rows, pc.y1 + margin + 1);
+            band->glyphs.push_back({cp, pc});
+        }
+    }
+    stbtt_PackEnd(&pack);
+    return fits;
+}
+
+// The heavier weight: every glyph's coverage spread over a disc of `radius` pixels (soft at its
+// rim), so strokes thicken by twice that across and along, and its rectangle grows by `margin`.
+void Embolden(Band* band, int width, float radius, int margin) {
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Tap> taps;
+    for (int dy = -margin; dy <= margin; ++dy)
+        for (int dx = -margin; dx <= margin; ++dx) {
+            float w = std::clamp(radius + 0.5f - std::sqrt(float(dx * dx + dy * dy)), 0.0f, 1.0f);
+            if (w > 0) taps.push_back({dx, dy, w});
+        }
+    const std::vector<uint8_t> src = band->pixels;
+    for (Band::Packed& g : band->glyphs) {
+        stbtt_packedchar& pc = g.pc;
+        for (int y = pc.y0; y < pc.y1; ++y)
+            for (int x = pc.x0; x < pc.x1; ++x) {
+                float c = src[size_t(y) * width + x];
+                if (c == 0) continue;
+                for (const Tap& t : taps) {
+                    uint8_t& out = band->pixels[size_t(y + t.dy) * width + x + t.dx];
+                    out = std::max(out, static_cast<uint8_t>(c * t.weight + 0.5f));
+                }
+            }
+        pc.x0 -= margin, pc.y0 -= margin, pc.x1 += margin, pc.y1 += margin;
+        // The grown glyph keeps its distance to the pen: it moves right by the growth, and the
+        // advance takes both sides' growth.
+        pc.xoff += radius - margin, pc.xoff2 += radius + margin;
+        pc.yoff -= margin, pc.yoff2 += margin;
+        pc.xadvance += 2 * radius;
+    }
+}
 
 // Next code point of UTF-8 text at `i` (advancing it); bad bytes read as U+FFFD.
 uint32_t NextCodepoint(const std::string& s, size_t& i) {
@@ -130,46 +207,49 @@ bool Font::Load(const std::string& path, std::string* error) {
     ascent_ = asc * em;
     lineFactor_ = (asc - desc + gap) * em;
 
-    atlas_.assign(size_t(kAtlasSize) * kAtlasSize, 0);
-    for (int y = 0; y < kWhiteRows; ++y)
-        for (int x = 0; x < kWhiteRows; ++x) atlas_[size_t(y) * kAtlasSize + x] = 255;
-
-    stbtt_pack_context pack;
-    unsigned char* region = atlas_.data() + size_t(kWhiteRows) * kAtlasSize;
-    if (!stbtt_PackBegin(&pack, region, kAtlasSize, kAtlasSize - kWhiteRows, kAtlasSize, 1, nullptr)) {
-        *error = path + ": the glyph atlas cannot be set up";
+    const int margin = static_cast<int>(std::ceil(kBoldGrowth));
+    Band regular, bold;
+    if (!PackBand(ttf, kAtlasWidth, kBakeSize, 0, &regular) ||
+        !PackBand(ttf, kAtlasWidth, kBakeSize, margin, &bold)) {
+        *error = path + ": the glyphs do not fit the atlas";
         return false;
     }
-    stbtt_PackSetSkipMissingCodepoints(&pack, 1);
-    glyphs_.clear();
-    for (const auto& range : kRanges) {
-        int count = static_cast<int>(range[1] - range[0] + 1);
-        std::vector<stbtt_packedchar> chars(static_cast<size_t>(count));
-        stbtt_PackFontRange(&pack, ttf.data(), 0, STBTT_POINT_SIZE(kBakeSize), static_cast<int>(range[0]), count,
-                            chars.data());
-        for (int k = 0; k < count; ++k) {
-            const stbtt_packedchar& pc = chars[static_cast<size_t>(k)];
-            uint32_t cp = range[0] + static_cast<uint32_t>(k);
-            if (pc.x1 == pc.x0 && pc.xadvance == 0 && cp != 32) continue;  // not in the font
+    Embolden(&bold, kAtlasWidth, kBoldGrowth, margin);
+
+    // The white block, the regular band, the bold band; rows rounded up so the first mip levels
+    // halve evenly.
+    atlasHeight_ = (kWhiteRows + regular.rows + bold.rows + 127) / 128 * 128;
+    atlas_.assign(size_t(kAtlasWidth) * atlasHeight_, 0);
+    for (int y = 0; y < kWhiteRows; ++y)
+        for (int x = 0; x < kWhiteRows; ++x) atlas_[size_t(y) * kAtlasWidth + x] = 255;
+    auto place = [&](const Band& band, int top, std::vector<Glyph>& glyphs) {
+        std::copy(band.pixels.begin(), band.pixels.begin() + long(size_t(band.rows) * kAtlasWidth),
+                  atlas_.begin() + long(size_t(top) * kAtlasWidth));
+        glyphs.clear();
+        for (const Band::Packed& p : band.glyphs) {
+            const stbtt_packedchar& pc = p.pc;
             Glyph g;
-            g.codepoint = cp;
+            g.codepoint = p.cp;
             g.x0 = pc.xoff / kBakeSize, g.y0 = pc.yoff / kBakeSize;
             g.x1 = pc.xoff2 / kBakeSize, g.y1 = pc.yoff2 / kBakeSize;
-            g.u0 = float(pc.x0) / kAtlasSize, g.u1 = float(pc.x1) / kAtlasSize;
-            g.v0 = float(pc.y0 + kWhiteRows) / kAtlasSize, g.v1 = float(pc.y1 + kWhiteRows) / kAtlasSize;
+            g.u0 = float(pc.x0) / kAtlasWidth, g.u1 = float(pc.x1) / kAtlasWidth;
+            g.v0 = float(pc.y0 + top) / float(atlasHeight_), g.v1 = float(pc.y1 + top) / float(atlasHeight_);
             g.advance = pc.xadvance / kBakeSize;
-            glyphs_.push_back(g);
+            glyphs.push_back(g);
         }
-    }
-    stbtt_PackEnd(&pack);
-    std::sort(glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+        std::sort(glyphs.begin(), glyphs.end(),
+                  [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+    };
+    place(regular, kWhiteRows, glyphs_);
+    place(bold, kWhiteRows + regular.rows, boldGlyphs_);
     return true;
 }
 
-const Font::Glyph* Font::Find(uint32_t cp) const {
-    auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
+const Font::Glyph* Font::Find(uint32_t cp, bool bold) const {
+    const std::vector<Glyph>& set = bold ? boldGlyphs_ : glyphs_;
+    auto it = std::lower_bound(set.begin(), set.end(), cp,
                                [](const Glyph& g, uint32_t c) { return g.codepoint < c; });
-    if (it != glyphs_.end() && it->codepoint == cp) return &*it;
+    if (it != set.end() && it->codepoint == cp) return &*it;
     return nullptr;
 }
 
@@ -193,10 +273,13 @@ void Font::Layout(const std::string& text, const TextStyle& style, TextBlock& ou
     }
 
     // 2. Line breaks: at newlines, and at the last space before the wrap width.
-    const Glyph* fallback = Find('?');
+    const Glyph* fallback[2] = {Find('?', false), Find('?', true)};
+    auto glyphOf = [&](const Entry& e) {
+        const Glyph* g = Find(e.cp == '\t' ? ' ' : e.cp, e.bold);
+        return g ? g : fallback[e.bold];
+    };
     auto advanceOf = [&](const Entry& e) {
-        const Glyph* g = e.cp == '\t' ? Find(' ') : Find(e.cp);
-        if (!g) g = fallback;
+        const Glyph* g = glyphOf(e);
         return g ? g->advance * style.size * e.scale * (e.cp == '\t' ? 4.0f : 1.0f) : 0.0f;
     };
     std::vector<std::pair<size_t, size_t>> lineRanges;  // [first, end) into entries, spaces at breaks dropped
@@ -227,20 +310,15 @@ void Font::Layout(const std::string& text, const TextStyle& style, TextBlock& ou
         float pen = 0;
         for (size_t k = lineRanges[li].first; k < lineRanges[li].second; ++k) {
             const Entry& e = entries[k];
-            const Glyph* g = e.cp == '\t' ? nullptr : Find(e.cp);
-            if (!g && e.cp != '\t') g = fallback;
+            const Glyph* g = e.cp == '\t' ? nullptr : glyphOf(e);
             float s = style.size * e.scale;
             if (g && g->x1 > g->x0) {
                 GlyphQuad q{pen + g->x0 * s, baseline + g->y0 * s, pen + g->x1 * s, baseline + g->y1 * s,
                             g->u0, g->v0, g->u1, g->v1, e.color, static_cast<int>(li)};
                 if (e.italic) q.shearTop = -g->y0 * s * kItalicSlant, q.shearBottom = -g->y1 * s * kItalicSlant;
                 out.quads.push_back(q);
-                if (e.bold) {  // a second pass a little to the right thickens the strokes
-                    q.x0 += s * 0.035f, q.x1 += s * 0.035f;
-                    out.quads.push_back(q);
-                }
             }
-            pen += advanceOf(e) + (e.bold ? s * 0.035f : 0.0f);
+            pen += advanceOf(e);
         }
         out.lines.push_back({pen});
         if (li + 1 < lineRanges.size()) baseline += out.lineAdvance;

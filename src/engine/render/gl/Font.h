@@ -1,5 +1,6 @@
-// DejaVu Sans baked once into a texture atlas with stb_truetype, and text laid out in lines with
-// that font: the UI texts and the 3D text meshes share it. Solid UI fills draw in the same batch
+// DejaVu Sans baked once into a texture atlas with stb_truetype, in two weights (the bold one the
+// regular glyphs grown by dilation), and text laid out in lines with that font: the UI texts and
+// the 3D text meshes share it. Solid UI fills draw in the same batch
 // as text, marked by a negative u (the atlas also keeps a white block at its corner).
 #pragma once
 
@@ -37,7 +38,7 @@ struct TextStyle {
     float lineSpacing = 1;    ///< times the font's natural line advance
     float wrapWidth = 0;      ///< break lines at spaces to fit this width; 0: only at newlines
     bool richText = false;    ///< <color=#rrggbb[aa]>, <b>, <i>, <size=n> tags (the tags are not drawn)
-    bool bold = false;        ///< drawn a touch wider: the atlas holds one weight
+    bool bold = false;        ///< the atlas's heavier weight, with wider advances
     bool italic = false;      ///< slanted about the baseline: the atlas holds one style
 };
 
@@ -47,8 +48,8 @@ public:
     bool Load(const std::string& path, std::string* error);
     bool loaded() const { return !atlas_.empty(); }
 
-    int atlasWidth() const { return kAtlasSize; }
-    int atlasHeight() const { return kAtlasSize; }
+    int atlasWidth() const { return kAtlasWidth; }
+    int atlasHeight() const { return atlasHeight_; }
     const std::vector<uint8_t>& atlas() const { return atlas_; }  ///< alpha coverage, rows from the top
     /// Where solid fills sample: the sprite program reads a negative u as "no texture at all".
     Vector2 whiteUv() const { return {-1.0f, -1.0f}; }
@@ -62,18 +63,21 @@ public:
     static std::string DefaultPath();
 
 private:
-    static constexpr int kAtlasSize = 1024;
-    static constexpr float kBakeSize = 64;  // em size of the baked glyphs, pixels
+    static constexpr int kAtlasWidth = 1024;
+    static constexpr float kBakeSize = 64;    // em size of the baked glyphs, pixels
+    static constexpr float kBoldGrowth = 2.5f;  // pixels at the bake size bold strokes grow by on each side
     struct Glyph {
         uint32_t codepoint = 0;
-        float x0, y0, x1, y1;  // quad at the bake size relative to the pen on the baseline
+        float x0, y0, x1, y1;  // quad at em 1 relative to the pen on the baseline
         float u0, v0, u1, v1;
         float advance;
     };
-    const Glyph* Find(uint32_t codepoint) const;
+    const Glyph* Find(uint32_t codepoint, bool bold) const;
 
     std::vector<uint8_t> atlas_;
-    std::vector<Glyph> glyphs_;  // sorted by codepoint
+    int atlasHeight_ = 0;
+    std::vector<Glyph> glyphs_;      // sorted by codepoint
+    std::vector<Glyph> boldGlyphs_;  // the same code points, heavier
     float ascent_ = 0.8f;        // at em 1
     float lineFactor_ = 1.2f;    // line advance at em 1
 };
