@@ -230,6 +230,17 @@ TEST_F(OffscreenPicture, BoldTextIsClearlyHeavierInTheUiAndIn3D) {
     }
 }
 
+TEST_F(OffscreenPicture, AnOrthographicViewKeepsRoundThingsRound) {
+    Shoot("Orthographic.json");
+    // A unit ball at 320 pixels to the metre: the disc it covers, not the hexagon of the coarse
+    // copy kept for things far away.
+    int covered = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) covered += At(x, y).r > 127;
+    const float disc = 3.14159265f * 160 * 160;
+    EXPECT_NEAR(covered, disc, disc * 0.02f);
+}
+
 TEST_F(OffscreenPicture, RepeatedMeshesShareDrawCalls) {
     Shoot("Crowd.json");
     // 24 cubes and 6 cylinders in three colours: one instanced draw per mesh.

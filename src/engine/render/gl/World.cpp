@@ -146,7 +146,9 @@ bool GlRendererImpl::Visible(const Bounds& b) const {
 }
 
 float GlRendererImpl::ScreenRadius(float radius, float depth) const {
-    return radius * proj[1][1] / std::max(depth, 0.05f) * float(height) * 0.5f;
+    // An orthographic view (no perspective divide: proj[2][3] is 0) shows things one size at any depth.
+    float perDepth = proj[2][3] == 0.0f ? 1.0f : 1.0f / std::max(depth, 0.05f);
+    return radius * proj[1][1] * perDepth * float(height) * 0.5f;
 }
 
 bool GlRendererImpl::Fogged(const Bounds& b) const {
