@@ -1,6 +1,7 @@
 // The renderer's setup and its frame: camera, sky, opaque then transparent world, then the UI.
 #include "render/gl/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -36,6 +37,35 @@ std::vector<uint8_t> RadialTexture(int size, float power, bool white) {
             p[3] = static_cast<uint8_t>(std::lround(a * 255));
         }
     return px;
+}
+
+// Coverage (one byte a texel) as the font texture's texels: white, the coverage for alpha.
+std::vector<uint8_t> WhiteWithAlpha(const std::vector<uint8_t>& coverage) {
+    std::vector<uint8_t> rgba(coverage.size() * 4, 255);
+    for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
+    return rgba;
+}
+
+// The font texture's smaller levels, each the average of 2x2 texels of the one above, made here:
+// the atlas is not a power of two tall, and drivers (Mesa's software one among them) are slow to
+// build mips of such sizes themselves.
+void UploadCoverageMips(std::vector<uint8_t> coverage, int w, int h) {
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        int w2 = std::max(w / 2, 1), h2 = std::max(h / 2, 1);
+        std::vector<uint8_t> half(size_t(w2) * h2);
+        auto at = [&](int x, int y) {
+            return int(coverage[size_t(std::min(y, h - 1)) * w + size_t(std::min(x, w - 1))]);
+        };
+        for (int y = 0; y < h2; ++y)
+            for (int x = 0; x < w2; ++x) {
+                int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                half[size_t(y) * w2 + x] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        std::vector<uint8_t> rgba = WhiteWithAlpha(half);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w2, h2, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        coverage.swap(half);
+        w = w2, h = h2;
+    }
 }
 
 GLenum GlFactor(BlendFactor f) {
@@ -112,9 +142,9 @@ bool GlRendererImpl::Init(std::string* error) {
 
     std::string fontError;
     if (font.Load(Font::DefaultPath(), &fontError)) {
-        std::vector<uint8_t> rgba(size_t(font.atlasWidth()) * font.atlasHeight() * 4, 255);
-        for (size_t i = 0; i < font.atlas().size(); ++i) rgba[i * 4 + 3] = font.atlas()[i];
-        fontTexture = MakeTexture(font.atlasWidth(), font.atlasHeight(), rgba.data(), true, false);
+        const int w = font.atlasWidth(), h = font.atlasHeight();
+        fontTexture = MakeTexture(w, h, WhiteWithAlpha(font.atlas()).data(), false, false);
+        UploadCoverageMips(font.atlas(), w, h);
         // One mip level per pixel is plenty for text and cheaper to sample than blending two.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
