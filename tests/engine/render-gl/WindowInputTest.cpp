@@ -31,34 +31,43 @@ namespace {
 // A private X server for the test's lifetime.
 class Xvfb {
 public:
+    // Xvfb picks a free display itself and writes its number to a pipe (-displayfd), so two test
+    // runs on one machine never race for the same display.
     bool Start(std::string* why) {
-        for (int n = 87; n < 120; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            pid_ = fork();
-            if (pid_ == 0) {
-                execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "800x1100x24", "-nolisten", "tcp", nullptr);
-                _exit(127);
-            }
-            for (int i = 0; i < 100; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    *why = "Xvfb exited at once (is the xvfb package installed?)";
-                    return false;
-                }
-                if (Display* d = XOpenDisplay(display_.c_str())) {
-                    XCloseDisplay(d);
-                    return true;
-                }
-            }
-            *why = "Xvfb did not come up on " + display_;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            *why = "no pipe for Xvfb";
             return false;
         }
-        *why = "no free X display number";
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1100x24", "-nolisten", "tcp",
+                   nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            *why = "Xvfb did not start (is the xvfb package installed?)";
+            return false;
+        }
+        display_ = ":" + number;
+        for (int i = 0; i < 100; ++i) {
+            if (Display* d = XOpenDisplay(display_.c_str())) {
+                XCloseDisplay(d);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        *why = "Xvfb did not answer on " + display_;
         return false;
     }
     ~Xvfb() {
