@@ -396,8 +396,10 @@ void GlRendererImpl::DrawTransparent() {
             runs.back().count += s.count;
         } else {
             const MeshItem& m = transparentMeshes[r.index];
+            // A body's colour runs reuse its depth runs' instances, so only a run ending at the
+            // stream's end can take one more.
             if (runs.empty() || runs.back().kind != RunKind::Mesh || runs.back().mesh != m.mesh ||
-                !(runs.back().state == m.state))
+                !(runs.back().state == m.state) || runs.back().first + runs.back().count != instances.size())
                 runs.push_back({RunKind::Mesh, m.mesh, m.state, instances.size(), 0});
             instances.push_back(m.inst);
             ++runs.back().count;
