@@ -80,6 +80,8 @@ void Embolden(Band* band, int width, float radius, int margin) {
     const std::vector<uint8_t> src = band->pixels;
     for (Band::Packed& g : band->glyphs) {
         stbtt_packedchar& pc = g.pc;
+        pc.xadvance += 2 * radius;  // the advance takes both sides' growth
+        if (pc.x1 == pc.x0) continue;  // nothing drawn (spaces)
         for (int y = pc.y0; y < pc.y1; ++y)
             for (int x = pc.x0; x < pc.x1; ++x) {
                 float c = src[size_t(y) * width + x];
@@ -90,11 +92,9 @@ void Embolden(Band* band, int width, float radius, int margin) {
                 }
             }
         pc.x0 -= margin, pc.y0 -= margin, pc.x1 += margin, pc.y1 += margin;
-        // The grown glyph keeps its distance to the pen: it moves right by the growth, and the
-        // advance takes both sides' growth.
+        // The grown glyph keeps its distance to the pen: it moves right by the growth.
         pc.xoff += radius - margin, pc.xoff2 += radius + margin;
         pc.yoff -= margin, pc.yoff2 += margin;
-        pc.xadvance += 2 * radius;
     }
 }
 
