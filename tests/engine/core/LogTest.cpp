@@ -2,6 +2,7 @@
 #include "core/Log.h"
 
 #include <gtest/gtest.h>
+#include "support/Files.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -17,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using hr::test::ReadFile;
 
 // A fresh directory per test, removed afterwards; the log file is closed again so no test leaks it.
 class LogFileTest : public ::testing::Test {
