@@ -92,7 +92,7 @@ bool GlRendererImpl::Init(std::string* error) {
     if (!meshPrograms[0]) return false;
     meshPrograms[1] = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
     if (!meshPrograms[1]) return false;
-    meshPrograms[2] = BuildProgram("cutout mesh", shaders::kMeshVertex, shaders::kMeshFragmentCutout, error);
+    meshPrograms[2] = BuildProgram("cutout mesh", shaders::kMeshVertex, shaders::MeshFragmentCutout(), error);
     if (!meshPrograms[2]) return false;
     spriteProgram = BuildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!spriteProgram) return false;

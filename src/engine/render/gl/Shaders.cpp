@@ -1,6 +1,8 @@
 // The renderer's GLSL ES 3.00 programs.
 #include "render/gl/Shaders.h"
 
+#include <string>
+
 namespace hr::gl::shaders {
 
 const char* kMeshVertex = R"(#version 300 es
@@ -61,9 +63,13 @@ void main() {
 }
 )";
 
+// The textured mesh program; the cutout one is the same source with ALPHA_TEST defined.
 const char* kMeshFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTex;
+#ifdef ALPHA_TEST
+uniform float uCutoff;
+#endif
 uniform highp vec3 uFogColor;  // shared with the vertex stage
 uniform highp float uPremultiply;
 in vec4 vColor;
@@ -73,31 +79,23 @@ in float vFog;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
+#ifdef ALPHA_TEST
+    if (c.a < uCutoff) discard;
+#endif
     float k = mix(1.0, c.a, uPremultiply);
     c.rgb = mix(c.rgb * k + vEmission, uFogColor * k, vFog);
     fragColor = c;
 }
 )";
 
-const char* kMeshFragmentCutout = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTex;
-uniform float uCutoff;
-uniform highp vec3 uFogColor;  // shared with the vertex stage
-uniform highp float uPremultiply;
-in vec4 vColor;
-in vec3 vEmission;
-in vec2 vUv;
-in float vFog;
-out vec4 fragColor;
-void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
-    if (c.a < uCutoff) discard;
-    float k = mix(1.0, c.a, uPremultiply);
-    c.rgb = mix(c.rgb * k + vEmission, uFogColor * k, vFog);
-    fragColor = c;
+const char* MeshFragmentCutout() {
+    static const std::string source = [] {
+        std::string s = kMeshFragment;
+        size_t line = s.find('\n') + 1;  // after "#version", which must come first
+        return s.insert(line, "#define ALPHA_TEST\n");
+    }();
+    return source.c_str();
 }
-)";
 
 const char* kMeshFragmentFlat = R"(#version 300 es
 precision mediump float;

@@ -10,7 +10,7 @@ extern const char* kMeshVertex;
 extern const char* kMeshFragment;
 /// The same with an alpha test: pixels under uCutoff are dropped (cutout materials). Every mesh
 /// program takes uPremultiply: 1 multiplies the colour by its alpha (Transparent mode).
-extern const char* kMeshFragmentCutout;
+const char* MeshFragmentCutout();
 /// The same without a texture (untextured materials skip the fetch).
 extern const char* kMeshFragmentFlat;
 
