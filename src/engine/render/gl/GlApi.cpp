@@ -6,6 +6,16 @@
 namespace hr::gl {
 namespace {
 
+// The driver's message about a shader or a program that failed.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint object, GetIv getiv, GetLog getlog) {
+    GLint length = 0;
+    getiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    getlog(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    return text.data();
+}
+
 GLuint Compile(GLenum kind, const char* source, std::string* log) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
@@ -13,11 +23,7 @@ GLuint Compile(GLenum kind, const char* source, std::string* log) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (ok) return s;
-    GLint length = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(s, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    *log = text.data();
+    *log = InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     return 0;
 }
@@ -46,11 +52,7 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (ok) return p;
-    GLint length = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(p, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    *error = std::string(name) + " program: " + text.data();
+    *error = std::string(name) + " program: " + InfoLog(p, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(p);
     return 0;
 }
