@@ -32,7 +32,8 @@ namespace {
 class Xvfb {
 public:
     // Xvfb picks a free display itself and writes its number to a pipe (-displayfd), so two test
-    // runs on one machine never race for the same display.
+    // runs on one machine never race for the same display. -noreset keeps it from restarting (and
+    // refusing connections meanwhile) each time its last client leaves, as happens between tests.
     bool Start(std::string* why) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -43,7 +44,7 @@ public:
         if (pid_ == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1100x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "800x1100x24", "-nolisten", "tcp",
                    nullptr);
             _exit(127);
         }
