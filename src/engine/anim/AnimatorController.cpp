@@ -1,7 +1,6 @@
 // Reading animator controllers from their JSON descriptions, and the cache of controller files.
 #include "anim/AnimatorController.h"
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -247,13 +246,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& 
         c.dir = Content::Dir();
     }
     if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
-    std::string file = Content::PathOf("animators/" + name + ".json");
-    if (!std::filesystem::exists(file)) {
-        if (error) *error = "no animator controller \"" + name + "\" (" + file + " not found)";
-        return nullptr;
-    }
+    std::string file;
     json j;
-    if (std::string err = ReadJsonFile(file, j); !err.empty()) {
+    if (std::string err = ReadContentJson("animators", "animator controller", name, j, &file); !err.empty()) {
         if (error) *error = err;
         return nullptr;
     }

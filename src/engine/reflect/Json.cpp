@@ -106,6 +106,14 @@ std::string ReadJsonFile(const std::string& file, json& out) {
     return "";
 }
 
+std::string ReadContentJson(const std::string& folder, const std::string& kind, const std::string& name, json& out,
+                            std::string* file) {
+    *file = Content::PathOf(folder + "/" + name + ".json");
+    std::ifstream probe(*file);
+    if (!probe) return "no " + kind + " \"" + name + "\" (" + *file + " not found)";
+    return ReadJsonFile(*file, out);
+}
+
 void ReadFields(const TypeInfo* type, void* self, const json& j, ReadContext& ctx, const std::string& where,
                 const std::vector<std::string>& skip) {
     if (!j.is_object()) Fail(where, "expected an object of " + type->name + " fields, got " + TypeText(j));

@@ -18,6 +18,11 @@ using json = nlohmann::json;
 /// Reads and parses a JSON file. Returns "" or "<file>: cannot be read" / "<file>: not valid JSON: ...".
 std::string ReadJsonFile(const std::string& file, json& out);
 
+/// Reads the content file <folder>/<name>.json (a material, a controller, ...), naming the asset's
+/// `kind` when it is missing. Returns "" or the error; `file` receives the path either way.
+std::string ReadContentJson(const std::string& folder, const std::string& kind, const std::string& name, json& out,
+                            std::string* file);
+
 /// Bad content: the message says what is wrong; the loader adds the file and place.
 struct ContentError : std::runtime_error {
     std::string where;  ///< JSON path of the offending value

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -195,13 +194,9 @@ MaterialPtr Materials::Load(const std::string& name, std::string* error) {
         a.dir = Content::Dir();
     }
     if (auto it = a.loaded.find(name); it != a.loaded.end()) return it->second;
-    std::string file = Content::PathOf("materials/" + name + ".json");
-    if (!std::filesystem::exists(file)) {
-        if (error) *error = "no material \"" + name + "\" (" + file + " not found)";
-        return nullptr;
-    }
+    std::string file;
     json j;
-    if (std::string err = ReadJsonFile(file, j); !err.empty()) {
+    if (std::string err = ReadContentJson("materials", "material", name, j, &file); !err.empty()) {
         if (error) *error = err;
         return nullptr;
     }
