@@ -2,7 +2,7 @@
 // writing the value of its kind into the object's transform. Callbacks run after a tween's step, in
 // the order start, update, complete.
 #include <algorithm>
-#include <cassert>
+#include "core/Status.h"
 #include <cmath>
 
 #include "core/Random.h"
@@ -302,7 +302,7 @@ void Look(Record& r, Transform* t, float dt) {
 void UpdateTweens() {
     using namespace tweens;
     Store& s = store();
-    assert(!s.updating && "UpdateTweens called from a tween callback");
+    HR_ASSERT(!s.updating, "UpdateTweens called from a tween callback");
     Compact();
     s.updating = true;
     const float scaled = Time::deltaTime, unscaled = Time::unscaledDeltaTime;
