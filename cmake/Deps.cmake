@@ -31,6 +31,14 @@ if(NOT HR_WEB)
   add_library(hr_native_gl INTERFACE)
   target_link_libraries(hr_native_gl INTERFACE PkgConfig::HR_GLES)
   target_link_libraries(hr_native_thirdparty INTERFACE hr_native_gl glfw)
+  # HTTPS for the game's requests (libcurl's multi interface).
+  find_package(CURL REQUIRED)
+  target_link_libraries(hr_native_thirdparty INTERFACE CURL::libcurl)
+  # Test servers and their certificates (tools and tests only): cpp-httplib over OpenSSL.
+  find_package(OpenSSL REQUIRED)
+  pkg_check_modules(HR_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  add_library(hr_httplib INTERFACE)
+  target_link_libraries(hr_httplib INTERFACE PkgConfig::HR_HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 else()
   # GoogleTest for the browser build comes from the sources Debian ships, built with emscripten.
   set(GTEST_SRC /usr/src/googletest)
