@@ -113,6 +113,7 @@ std::string PromoServer::Start() {
     server_ = std::make_unique<httplib::SSLServer>(certs.certFile.c_str(), certs.keyFile.c_str());
     if (!server_->is_valid()) return "cannot set up TLS with " + certs.certFile;
     server_->set_keep_alive_timeout(2);
+    server_->set_tcp_nodelay(true);  // no 40 ms wait between a reply's header and body
     Route();
     port_ = options_.port == 0 ? server_->bind_to_any_port(options_.host) : options_.port;
     if (port_ <= 0 || (options_.port != 0 && !server_->bind_to_port(options_.host, options_.port)))

@@ -186,7 +186,7 @@ Routine AppPromoButton::GetOrientation(std::string APPID, int /*PromoAppDetailsI
 Routine AppPromoButton::GetTexture(std::string URL, int PromoAppDetailsIndex) {
     if (URL.empty()) co_return;  // nothing was ever asked for: nothing to fetch again
     if (!Http::IsHttpsAddress(URL)) {
-        Log("AppPromoButton: picture address is not an https address, not fetched: " + URL.substr(0, 200));
+        Log("AppPromoButton: picture address is not an https address, not fetched: " + promo::Printable(URL));
         co_return;
     }
     imageURL = URL;

@@ -14,11 +14,13 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
         text.replace(at, from.size(), to);
     return text;
 }
-// For log lines: bytes outside printable ASCII as \xNN.
-std::string Printable(const std::string& text) {
+
+}  // namespace
+
+std::string Printable(const std::string& text, size_t max) {
     static const char* hex = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : text) {
+    for (unsigned char c : text.substr(0, max)) {
         if (c >= 0x20 && c < 0x7f) {
             out += static_cast<char>(c);
         } else {
@@ -29,7 +31,6 @@ std::string Printable(const std::string& text) {
     }
     return out;
 }
-}  // namespace
 
 std::string EscapeID(const std::string& id) { return ReplaceAll(id, ".", "_DOT_"); }
 std::string UnescapeID(const std::string& id) { return ReplaceAll(id, "_DOT_", "."); }
@@ -84,7 +85,7 @@ std::vector<std::string> ParseAppIDList(const std::string& reply) {
         if (IsValidPromoAppID(piece)) {
             out.push_back(piece);
         } else if (!piece.empty() && dropped++ == 0) {
-            example = Printable(piece.substr(0, 40));
+            example = Printable(piece, 40);
         }
         if (comma == std::string::npos) break;
         start = comma + 1;

@@ -23,5 +23,7 @@ bool IsValidPromoAppID(const std::string& id);
 /// The list reply: double quotes, "[" and "]" removed, split at ",", each piece trimmed of white
 /// space; empty pieces and pieces that are no valid identifier (logged) are dropped.
 std::vector<std::string> ParseAppIDList(const std::string& reply);
+/// For log lines: at most `max` bytes, those outside printable ASCII written as \xNN.
+std::string Printable(const std::string& text, size_t max = 200);
 
 }  // namespace hr::game::promo

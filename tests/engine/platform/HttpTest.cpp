@@ -33,6 +33,7 @@ protected:
         ASSERT_EQ(tools::WriteTestCertificates(dir_->str() + "/other", &other), "");
         otherCa_ = other.caFile;
         server_ = new httplib::SSLServer(certs_.certFile.c_str(), certs_.keyFile.c_str());
+        server_->set_tcp_nodelay(true);
         server_->Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server_->Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
