@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineSetup.h"
+#include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
@@ -192,6 +193,14 @@ bool SceneRunner::Start(std::string* error) {
         *error = err;
         return false;
     }
+    // The capture starts on the clock's zero, like the dumps.
+    if (!options_.audioOut.empty()) {
+        std::string err;
+        if (!AudioOutput::OpenCapture(options_.audioOut, &err)) {
+            *error = "--audio-out: " + err;
+            return false;
+        }
+    }
     frame_ = 0;
     return true;
 }
@@ -318,6 +327,7 @@ void SceneRunner::Finish() {
     if (!impl_->dumpNone && impl_->lastDumpedAt != std::to_string(frame_)) out_ << DumpLine() << '\n';
     out_.flush();
     Runtime::Get().Quit();
+    if (!options_.audioOut.empty()) AudioOutput::Close();
     Prefs::Close();
     LogToFile("");
 }
