@@ -49,6 +49,19 @@ void AudioCapture::WriteHeader() {
 
 #if !defined(__EMSCRIPTEN__)
 
+struct AudioCapture::Loopback {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+    ~Loopback() {
+        if (context) {
+            if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+    }
+};
+
 std::unique_ptr<AudioCapture> AudioCapture::Open(const std::string& path, int frequency, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<AudioCapture> {
         if (error) *error = why;
@@ -66,19 +79,19 @@ std::unique_ptr<AudioCapture> AudioCapture::Open(const std::string& path, int fr
     std::unique_ptr<AudioCapture> c(new AudioCapture());
     c->frequency_ = frequency;
     c->path_ = path;
-    c->render_ = reinterpret_cast<void*>(render);
-    ALCdevice* device = open(nullptr);
-    if (!device) return fail("the loopback device does not open");
-    c->device_ = device;
-    if (!supported(device, frequency, ALC_MONO_SOFT, ALC_FLOAT_SOFT))
+    c->loopback_ = std::make_unique<Loopback>();
+    Loopback& lb = *c->loopback_;
+    lb.render = render;
+    lb.device = open(nullptr);
+    if (!lb.device) return fail("the loopback device does not open");
+    if (!supported(lb.device, frequency, ALC_MONO_SOFT, ALC_FLOAT_SOFT))
         return fail("the loopback device cannot mix mono float samples at " + std::to_string(frequency) + " Hz");
     // No output limiter: it would delay and reshape the mix; the samples are clamped when written.
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                             ALC_FREQUENCY, frequency, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
-    ALCcontext* context = alcCreateContext(device, attrs);
-    if (!context) return fail("the loopback device gives no context");
-    c->context_ = context;
-    alcMakeContextCurrent(context);
+    lb.context = alcCreateContext(lb.device, attrs);
+    if (!lb.context) return fail("the loopback device gives no context");
+    alcMakeContextCurrent(lb.context);
 
     c->file_ = std::fopen(path.c_str(), "wb");
     if (!c->file_) return fail("cannot write " + path);
@@ -87,28 +100,15 @@ std::unique_ptr<AudioCapture> AudioCapture::Open(const std::string& path, int fr
     return c;
 }
 
-AudioCapture::~AudioCapture() {
-    if (file_) {
-        WriteHeader();
-        std::fclose(file_);
-    }
-    if (context_) {
-        if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
-        alcDestroyContext(static_cast<ALCcontext*>(context_));
-    }
-    if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
-}
-
 void AudioCapture::Render(long long samples) {
     // OpenAL Soft ramps a voice's start and every gain change over the whole of one render call, so
     // the frame is rendered in short calls: a start then sounds as crisp as it is (3 ms of declick).
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_);
     constexpr long long kChunk = 128;
     while (samples > 0) {
         int n = static_cast<int>(std::min(samples, kChunk));
         mix_.resize(size_t(n));
         bytes_.resize(size_t(n) * 2);
-        render(static_cast<ALCdevice*>(device_), mix_.data(), n);
+        loopback_->render(loopback_->device, mix_.data(), n);
         for (int i = 0; i < n; ++i) {
             float v = std::clamp(mix_[size_t(i)], -1.0f, 1.0f);
             PutU16(&bytes_[size_t(i) * 2], static_cast<uint16_t>(static_cast<int16_t>(std::lrint(v * 32767.0f))));
@@ -125,17 +125,22 @@ void AudioCapture::Render(long long samples) {
 
 #else  // the browser
 
+struct AudioCapture::Loopback {};
+
 std::unique_ptr<AudioCapture> AudioCapture::Open(const std::string&, int, std::string* error) {
     if (error) *error = "audio capture needs the native build (the browser's OpenAL has no loopback device)";
     return nullptr;
 }
 
-AudioCapture::~AudioCapture() {
-    if (file_) std::fclose(file_);
-}
-
 void AudioCapture::Render(long long) {}  // no capture is ever opened here
 
 #endif
+
+AudioCapture::~AudioCapture() {
+    if (file_) {
+        WriteHeader();
+        std::fclose(file_);
+    }
+}
 
 }  // namespace hr::detail

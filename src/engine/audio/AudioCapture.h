@@ -27,9 +27,8 @@ private:
     AudioCapture() = default;
     void WriteHeader();
 
-    void* device_ = nullptr;   // ALCdevice
-    void* context_ = nullptr;  // ALCcontext
-    void* render_ = nullptr;   // alcRenderSamplesSOFT
+    struct Loopback;  // the OpenAL loopback device, its context and its render function
+    std::unique_ptr<Loopback> loopback_;
     std::FILE* file_ = nullptr;
     std::string path_;
     int frequency_ = 44100;
