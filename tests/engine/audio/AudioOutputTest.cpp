@@ -30,20 +30,6 @@ AudioClipPtr Sine(float seconds, float hz, float amp = 0.8f) {
     return clip;
 }
 
-double Rms(const AudioClip& wav, double from, double to) {
-    size_t a = size_t(from * wav.frequency), b = std::min(size_t(to * wav.frequency), wav.samples.size());
-    double sum = 0;
-    for (size_t i = a; i < b; ++i) sum += double(wav.samples[i]) * wav.samples[i];
-    return b > a ? std::sqrt(sum / double(b - a)) : 0;
-}
-
-int ZeroCrossings(const AudioClip& wav, double from, double to) {
-    int n = 0;
-    for (size_t i = size_t(from * wav.frequency) + 1; i < size_t(to * wav.frequency); ++i)
-        n += (wav.samples[i - 1] < 0) != (wav.samples[i] < 0);
-    return n;
-}
-
 class AudioOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,6 +64,20 @@ protected:
 };
 
 #if !defined(__EMSCRIPTEN__)
+
+double Rms(const AudioClip& wav, double from, double to) {
+    size_t a = size_t(from * wav.frequency), b = std::min(size_t(to * wav.frequency), wav.samples.size());
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(wav.samples[i]) * wav.samples[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
+int ZeroCrossings(const AudioClip& wav, double from, double to) {
+    int n = 0;
+    for (size_t i = size_t(from * wav.frequency) + 1; i < size_t(to * wav.frequency); ++i)
+        n += (wav.samples[i - 1] < 0) != (wav.samples[i] < 0);
+    return n;
+}
 
 TEST_F(AudioOutputTest, CaptureHoldsTheVoiceSampleForSampleInStepWithTheFrames) {
     std::string err;
