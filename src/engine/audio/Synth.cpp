@@ -95,15 +95,18 @@ void SynthBuffer::AddTone(float at, const Tone& tone) {
     const double rate = frequency_;
     const long long start = std::llround(at * rate);
     const long long count = std::llround((tone.seconds + tone.env.release) * rate);
-    const double glide = tone.endHz > 0 && tone.seconds > 0 ? std::log(tone.endHz / tone.hz) / tone.seconds : 0;
+    const long long glideEnd = std::llround(tone.seconds * rate);
+    const double glideStep = tone.endHz > 0 && glideEnd > 0 ? std::pow(double(tone.endHz) / tone.hz, 1.0 / double(glideEnd)) : 1;
     OnePole lp1, lp2;
     lp1.SetCutoff(tone.lowpassHz, frequency_);
     lp2.SetCutoff(tone.lowpassHz, frequency_);
-    double phase = 0;
+    double phase = 0, glided = tone.hz;
     for (long long i = 0; i < count; ++i) {
         float t = float(i / rate);
-        double hz = tone.hz * std::exp(glide * std::min(t, tone.seconds));
-        if (tone.vibratoHz > 0) hz *= std::pow(2.0, tone.vibratoSemitones / 12.0 * std::sin(kTwoPi * tone.vibratoHz * t));
+        if (i < glideEnd) glided *= glideStep;  // an exponential glide, one factor a sample
+        double hz = glided;
+        if (tone.vibratoHz > 0)
+            hz *= std::exp2(tone.vibratoSemitones / 12.0f * std::sin(float(kTwoPi) * tone.vibratoHz * t));
         double step = hz / rate;
         float v = Oscillate(tone.wave, phase, step);
         phase += step;
