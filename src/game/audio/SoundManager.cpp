@@ -17,8 +17,8 @@ constexpr float kFullAt = 0.95f;  // a fade-in above this is full volume
 
 SoundManager* Manager() { return SoundManager::instance.get(); }
 
-/// A source of the manager's for the operations that act without asking whether there is a
-/// manager; they log and do nothing instead of reaching into a missing one.
+/// The manager for a stop operation. Without one it says so, and the operation does nothing rather
+/// than reach into a missing manager's sources.
 SoundManager* ManagerForStop() {
     SoundManager* m = Manager();
     if (!m) Log("No SoundManager Found");
