@@ -1,6 +1,8 @@
 // Analytics events as JSON lines.
 #include "platform/Analytics.h"
 
+#include <cmath>
+
 #include "core/Time.h"
 #include "platform/JsonLines.h"
 #include "reflect/Json.h"
@@ -24,7 +26,7 @@ const char* StatusName(ProgressionStatus s) {
 
 json Line(const char* service, const std::string& event) {
     json j;
-    j["time"] = Time::unscaledTime;
+    j["time"] = std::round(double(Time::unscaledTime) * 1e6) / 1e6;  // microseconds, without the float's noise
     j["service"] = service;
     j["event"] = event;
     return j;

@@ -14,6 +14,7 @@
 #include "platform/HouseAds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/GameObject.h"
@@ -33,6 +34,9 @@ using Line = nlohmann::ordered_json;
 namespace {
 
 double Now() { return Time::unscaledTime; }
+
+// The clock as the log writes it: microseconds, without the float's noise.
+double LogTime() { return std::round(double(Time::unscaledTime) * 1e6) / 1e6; }
 
 // "<publisher><separator><name>", each part of letters, digits, '_', '-' and '.'.
 bool SplitId(const std::string& id, char separator, std::string* publisher) {
@@ -114,7 +118,7 @@ struct HouseAdService::Core {
 
     void Record(const std::string& call, const AdSlot* ad, const std::string& result, Line extra = Line::object()) {
         Line j;
-        j["time"] = Now();
+        j["time"] = LogTime();
         j["call"] = call;
         if (ad) j["ad"] = ad->name;
         for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = it.value();
