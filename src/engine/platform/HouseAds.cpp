@@ -86,8 +86,9 @@ bool IsUnder(const Object* target, const GameObject* root) {
 
 enum class AdState { Idle, Loading, Loaded, Failed, Showing, Shown, Destroyed };
 
-// What every house ad has: its name in the log, its ad unit, its state and its request serial.
+// What every house ad has: its kind and name in the log, its ad unit, its state and its request serial.
 struct AdSlot {
+    std::string kind;  // "banner", "interstitial", "rewarded": the log's calls are "<kind>.<Call>"
     std::string name;
     std::string unit;
     AdState state = AdState::Idle;
@@ -261,9 +262,9 @@ using Core = HouseAdService::Core;
 
 // Queues an event of `ad` for the next frame start; it is dropped once the ad is gone.
 template <class Ad>
-void Raise(Core* core, const std::shared_ptr<Ad>& ad, const std::string& call, std::function<void(Ad&)> raise) {
+void Raise(Core* core, const std::shared_ptr<Ad>& ad, const std::string& event, std::function<void(Ad&)> raise) {
     std::weak_ptr<Ad> weak = ad;
-    std::string name = ad->slot.name;
+    std::string name = ad->slot.name, call = ad->slot.kind + "." + event;
     core->Later(0, [core, weak, name, call, raise] {
         std::shared_ptr<Ad> a = weak.lock();
         if (!a || a->slot.state == AdState::Destroyed) {
@@ -277,6 +278,67 @@ void Raise(Core* core, const std::shared_ptr<Ad>& ad, const std::string& call, s
     });
 }
 
+// What the three kinds of ad share: asking for a load, its result, IsLoaded, and the full-screen
+// show and close of the interstitial and the rewarded video.
+
+template <class Ad>
+void RequestLoad(Core* core, const std::shared_ptr<Ad>& ad, const std::string& prefab, bool fullScreenAd,
+                 const std::string& unit) {
+    std::weak_ptr<Ad> weak = ad;
+    std::string result = core->StartLoad(ad->slot, prefab, fullScreenAd, [weak](uint64_t serial, const std::string& error) {
+        if (auto a = weak.lock()) a->Landed(serial, error);
+    });
+    core->Record(ad->slot.kind + ".Load", &ad->slot, result, {{"unit", unit}});
+}
+
+/// A load's result, when it still counts: the state, `filled` on success, the log line and the event.
+template <class Ad>
+void Land(Core* core, Ad& ad, uint64_t serial, const std::string& error, const std::function<void()>& filled = {}) {
+    std::string call = ad.slot.kind + (error.empty() ? ".onLoaded" : ".onFailedToLoad");
+    if (!core->Current(ad.slot, serial, call)) return;
+    ad.slot.state = error.empty() ? AdState::Loaded : AdState::Failed;
+    if (error.empty() && filled) filled();
+    core->Record(call, &ad.slot, "delivered", error.empty() ? Line::object() : Line{{"error", error}});
+    if (error.empty())
+        ad.onLoaded.Invoke();
+    else
+        ad.onFailedToLoad.Invoke(error);
+}
+
+bool ReportLoaded(Core* core, const AdSlot& slot) {
+    bool loaded = slot.state == AdState::Loaded;
+    core->Record(slot.kind + ".IsLoaded", &slot, loaded ? "true" : "false");
+    return loaded;
+}
+
+template <class Ad>
+void CloseFullScreenAd(Core* core, const std::shared_ptr<Ad>& ad, const std::string& how) {
+    if (ad->slot.state != AdState::Showing) return;
+    ad->slot.state = AdState::Shown;
+    core->CloseFullScreen();
+    core->Record(ad->slot.kind + ".close", &ad->slot, how);
+    Raise<Ad>(core, ad, "onClosed", [](Ad& a) { a.onClosed.Invoke(); });
+}
+
+/// Puts the ad up full-screen, its close wired to CloseFullScreenAd; null (and logged) when it cannot.
+template <class Ad>
+HouseAdOverlay* ShowFullScreenAd(Core* core, const std::shared_ptr<Ad>& ad, const std::string& prefab) {
+    std::string why;
+    HouseAdOverlay* overlay = core->OpenFullScreen(ad->slot, prefab, &why);
+    core->Record(ad->slot.kind + ".Show", &ad->slot, overlay ? "opening" : why);
+    if (!overlay) return nullptr;
+    std::weak_ptr<Ad> weak = ad;
+    // The ad is locked first: while it lives, so does the service state it belongs to.
+    overlay->onClose = [core, weak] {
+        if (auto a = weak.lock()) CloseFullScreenAd(core, a, "closed by the player");
+    };
+    core->onOverlayLost = [core, weak] {
+        if (auto a = weak.lock()) CloseFullScreenAd(core, a, "closed: the advert was removed");
+    };
+    Raise<Ad>(core, ad, "onOpened", [](Ad& a) { a.onOpened.Invoke(); });
+    return overlay;
+}
+
 // ---- [SECTION] banner, interstitial and rewarded video ------------------------------------------
 
 class HouseBanner : public BannerView, public std::enable_shared_from_this<HouseBanner> {
@@ -287,53 +349,35 @@ public:
         if (GameObject* v = view_.get()) hr::Destroy(v);
     }
 
-    void Load() override {
-        std::weak_ptr<HouseBanner> weak = shared_from_this();
-        std::string result = core_->StartLoad(slot, core_->settings.bannerPrefab, false,
-                                              [weak](uint64_t serial, const std::string& error) {
-                                                  if (auto self = weak.lock()) self->Finish(serial, error);
-                                              });
-        core_->Record("banner.Load", &slot, result, {{"unit", slot.unit}});
-    }
-    void Show() override {
-        hidden_ = false;
-        if (GameObject* v = view_.get()) v->SetActive(true);
-        core_->Record("banner.Show", &slot, slot.state == AdState::Destroyed ? "refused: destroyed" : "ok");
-    }
-    void Hide() override {
-        hidden_ = true;
-        if (GameObject* v = view_.get()) v->SetActive(false);
-        core_->Record("banner.Hide", &slot, slot.state == AdState::Destroyed ? "refused: destroyed" : "ok");
-    }
+    void Load() override { RequestLoad(core_.get(), shared_from_this(), core_->settings.bannerPrefab, false, slot.unit); }
+    void Show() override { SetHidden(false, "banner.Show"); }
+    void Hide() override { SetHidden(true, "banner.Hide"); }
     void Destroy() override {
+        if (slot.state == AdState::Destroyed) return core_->Record("banner.Destroy", &slot, "ignored: already destroyed");
         if (GameObject* v = view_.get()) hr::Destroy(v);
         view_ = nullptr;
         slot.state = AdState::Destroyed;
         ++slot.serial;
         core_->Record("banner.Destroy", &slot, "ok");
     }
+    // An advert shown before a failed load stays up, as a real banner's does.
+    void Landed(uint64_t serial, const std::string& error) { Land(core_.get(), *this, serial, error, [this] { Draw(); }); }
 
     AdSlot slot;
 
 private:
-    void Finish(uint64_t serial, const std::string& error) {
-        const char* call = error.empty() ? "banner.onLoaded" : "banner.onFailedToLoad";
-        if (!core_->Current(slot, serial, call)) return;
-        if (!error.empty()) {
-            slot.state = AdState::Failed;  // an advert shown before stays up, as a real banner's does
-            core_->Record(call, &slot, "delivered", {{"error", error}});
-            onFailedToLoad.Invoke(error);
-            return;
-        }
-        slot.state = AdState::Loaded;
+    void SetHidden(bool hidden, const char* call) {
+        hidden_ = hidden;
+        if (GameObject* v = view_.get()) v->SetActive(!hidden);
+        core_->Record(call, &slot, slot.state == AdState::Destroyed ? "refused: destroyed" : "ok");
+    }
+    void Draw() {
         std::string why;
         if (!view_) view_ = core_->Spawn(core_->settings.bannerPrefab, false, &why);
         if (GameObject* v = view_.get()) {
             v->GetComponentInChildren<HouseAdBanner>(true)->Place(position_, size_);
             v->SetActive(!hidden_);
         }
-        core_->Record(call, &slot, "delivered");
-        onLoaded.Invoke();
     }
 
     std::shared_ptr<Core> core_;
@@ -351,133 +395,61 @@ public:
     }
 
     void Load() override {
-        std::weak_ptr<HouseInterstitial> weak = shared_from_this();
-        std::string result = core_->StartLoad(slot, core_->settings.interstitialPrefab, true,
-                                              [weak](uint64_t serial, const std::string& error) {
-                                                  if (auto self = weak.lock()) self->Finish(serial, error);
-                                              });
-        core_->Record("interstitial.Load", &slot, result, {{"unit", slot.unit}});
+        RequestLoad(core_.get(), shared_from_this(), core_->settings.interstitialPrefab, true, slot.unit);
     }
-    bool IsLoaded() const override {
-        bool loaded = slot.state == AdState::Loaded;
-        core_->Record("interstitial.IsLoaded", &slot, loaded ? "true" : "false");
-        return loaded;
-    }
+    bool IsLoaded() const override { return ReportLoaded(core_.get(), slot); }
     bool Show() override {
-        std::string why;
-        HouseAdOverlay* overlay = core_->OpenFullScreen(slot, core_->settings.interstitialPrefab, &why);
-        core_->Record("interstitial.Show", &slot, overlay ? "opening" : why);
-        if (!overlay) return false;
-        std::weak_ptr<HouseInterstitial> weak = shared_from_this();
-        overlay->onClose = [weak] {
-            if (auto self = weak.lock()) self->Closed("closed by the player");
-        };
-        core_->onOverlayLost = [weak] {
-            if (auto self = weak.lock()) self->Closed("closed: the advert was removed");
-        };
-        Raise<HouseInterstitial>(core_.get(), shared_from_this(), "interstitial.onOpened",
-                                 [](HouseInterstitial& a) { a.onOpened.Invoke(); });
-        return true;
+        return ShowFullScreenAd(core_.get(), shared_from_this(), core_->settings.interstitialPrefab) != nullptr;
     }
     void Destroy() override {
+        if (slot.state == AdState::Destroyed)
+            return core_->Record("interstitial.Destroy", &slot, "ignored: already destroyed");
         if (slot.state == AdState::Showing) core_->CloseFullScreen();
         slot.state = AdState::Destroyed;
         ++slot.serial;
         core_->Record("interstitial.Destroy", &slot, "ok");
     }
+    void Landed(uint64_t serial, const std::string& error) { Land(core_.get(), *this, serial, error); }
 
     AdSlot slot;
 
 private:
-    void Finish(uint64_t serial, const std::string& error) {
-        const char* call = error.empty() ? "interstitial.onLoaded" : "interstitial.onFailedToLoad";
-        if (!core_->Current(slot, serial, call)) return;
-        slot.state = error.empty() ? AdState::Loaded : AdState::Failed;
-        core_->Record(call, &slot, "delivered", error.empty() ? Line::object() : Line{{"error", error}});
-        if (error.empty())
-            onLoaded.Invoke();
-        else
-            onFailedToLoad.Invoke(error);
-    }
-    void Closed(const std::string& how) {
-        if (slot.state != AdState::Showing) return;
-        slot.state = AdState::Shown;
-        core_->CloseFullScreen();
-        core_->Record("interstitial.close", &slot, how);
-        Raise<HouseInterstitial>(core_.get(), shared_from_this(), "interstitial.onClosed",
-                                 [](HouseInterstitial& a) { a.onClosed.Invoke(); });
-    }
-
     std::shared_ptr<Core> core_;
 };
 
 class HouseRewarded : public RewardedVideoAd, public std::enable_shared_from_this<HouseRewarded> {
 public:
-    explicit HouseRewarded(Core* core) : core_(core) { slot.name = "rewarded"; }
+    explicit HouseRewarded(Core* core) : core_(core) { slot.name = slot.kind = "rewarded"; }
 
     void Load(const std::string& unitId) override {
         if (slot.state != AdState::Loading && slot.state != AdState::Loaded && slot.state != AdState::Showing)
             slot.unit = unitId;
-        std::weak_ptr<HouseRewarded> weak = shared_from_this();
-        std::string result = core_->StartLoad(slot, core_->settings.rewardedPrefab, true,
-                                              [weak](uint64_t serial, const std::string& error) {
-                                                  if (auto self = weak.lock()) self->Finish(serial, error);
-                                              });
-        core_->Record("rewarded.Load", &slot, result, {{"unit", unitId}});
+        RequestLoad(core_, shared_from_this(), core_->settings.rewardedPrefab, true, unitId);
     }
-    bool IsLoaded() const override {
-        bool loaded = slot.state == AdState::Loaded;
-        core_->Record("rewarded.IsLoaded", &slot, loaded ? "true" : "false");
-        return loaded;
-    }
+    bool IsLoaded() const override { return ReportLoaded(core_, slot); }
     bool Show() override {
-        std::string why;
-        HouseAdOverlay* overlay = core_->OpenFullScreen(slot, core_->settings.rewardedPrefab, &why);
-        core_->Record("rewarded.Show", &slot, overlay ? "opening" : why);
+        auto self = shared_from_this();
+        HouseAdOverlay* overlay = ShowFullScreenAd(core_, self, core_->settings.rewardedPrefab);
         if (!overlay) return false;
-        std::weak_ptr<HouseRewarded> weak = shared_from_this();
+        std::weak_ptr<HouseRewarded> weak = self;
         Ref<HouseAdOverlay> ref(overlay);
         overlay->onFinished = [weak, ref] {
-            if (auto self = weak.lock(); self && ref) self->Watched(AdReward{ref->rewardType, ref->rewardAmount});
+            if (auto a = weak.lock(); a && ref) a->Watched(AdReward{ref->rewardType, ref->rewardAmount});
         };
-        overlay->onClose = [weak] {
-            if (auto self = weak.lock()) self->Closed("closed by the player");
-        };
-        core_->onOverlayLost = [weak] {
-            if (auto self = weak.lock()) self->Closed("closed: the advert was removed");
-        };
-        auto self = shared_from_this();
-        Raise<HouseRewarded>(core_, self, "rewarded.onOpened", [](HouseRewarded& a) { a.onOpened.Invoke(); });
-        Raise<HouseRewarded>(core_, self, "rewarded.onStarted", [](HouseRewarded& a) { a.onStarted.Invoke(); });
+        Raise<HouseRewarded>(core_, self, "onStarted", [](HouseRewarded& a) { a.onStarted.Invoke(); });
         if (overlay->finished) overlay->onFinished();
         return true;
     }
+    void Landed(uint64_t serial, const std::string& error) { Land(core_, *this, serial, error); }
 
     AdSlot slot;
 
 private:
-    void Finish(uint64_t serial, const std::string& error) {
-        const char* call = error.empty() ? "rewarded.onLoaded" : "rewarded.onFailedToLoad";
-        if (!core_->Current(slot, serial, call)) return;
-        slot.state = error.empty() ? AdState::Loaded : AdState::Failed;
-        core_->Record(call, &slot, "delivered", error.empty() ? Line::object() : Line{{"error", error}});
-        if (error.empty())
-            onLoaded.Invoke();
-        else
-            onFailedToLoad.Invoke(error);
-    }
     void Watched(AdReward reward) {
         if (slot.state != AdState::Showing) return;
         core_->Record("rewarded.finish", &slot, "watched to the end");
-        Raise<HouseRewarded>(core_, shared_from_this(), "rewarded.onRewarded",
+        Raise<HouseRewarded>(core_, shared_from_this(), "onRewarded",
                              [reward](HouseRewarded& a) { a.onRewarded.Invoke(reward); });
-    }
-    void Closed(const std::string& how) {
-        if (slot.state != AdState::Showing) return;
-        slot.state = AdState::Shown;
-        core_->CloseFullScreen();
-        core_->Record("rewarded.close", &slot, how);
-        Raise<HouseRewarded>(core_, shared_from_this(), "rewarded.onClosed", [](HouseRewarded& a) { a.onClosed.Invoke(); });
     }
 
     Core* core_;  // owns this ad
@@ -520,6 +492,7 @@ void HouseAdService::Initialize(const std::string& appId) {
 
 std::shared_ptr<BannerView> HouseAdService::CreateBanner(const std::string& unitId, AdSize size, AdPosition position) {
     AdSlot slot;
+    slot.kind = "banner";
     slot.name = "banner#" + std::to_string(++core_->banners);
     slot.unit = unitId;
     auto banner = std::make_shared<HouseBanner>(core_, slot, size, position);
@@ -532,6 +505,7 @@ std::shared_ptr<BannerView> HouseAdService::CreateBanner(const std::string& unit
 
 std::shared_ptr<InterstitialAd> HouseAdService::CreateInterstitial(const std::string& unitId) {
     AdSlot slot;
+    slot.kind = "interstitial";
     slot.name = "interstitial#" + std::to_string(++core_->interstitials);
     slot.unit = unitId;
     auto ad = std::make_shared<HouseInterstitial>(core_, slot);

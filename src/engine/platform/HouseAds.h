@@ -5,8 +5,8 @@
 // repeats exactly) and reports after `loadLatency` seconds of unscaled time. A request fails instead
 // when the service was not initialised, an identifier is malformed or belongs to another publisher,
 // or the advert's prefab is missing or lacks its component. Identifiers:
-//   app        "<publisher>~<app>"      e.g. "holdrun~house"
-//   ad unit    "<publisher>/<unit>"     e.g. "holdrun/interstitial"
+//   app        "<publisher>~<app>"      e.g. "studio~puzzler"
+//   ad unit    "<publisher>/<unit>"     e.g. "studio/interstitial"
 // with letters, digits, '_', '-' and '.' in each part.
 //
 // Drawing: every advert is a prefab (names in the settings) instantiated on a canvas of its own that

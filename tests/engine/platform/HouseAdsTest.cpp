@@ -4,13 +4,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "core/Content.h"
-#include "core/Input.h"
 #include "platform/HouseAdOverlay.h"
 #include "platform/HouseAds.h"
 #include "reflect/Json.h"
+#include "support/JsonLines.h"
+#include "support/Pointer.h"
 #include "support/Recorder.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -47,14 +47,6 @@ protected:
         HouseAds().Initialize(appId);
     }
     static void RunFor(double seconds) { Frames(static_cast<int>(std::llround(seconds / kDt))); }
-    static void QueueClick(const std::string& path) {
-        GameObject* go = FindObjectByPath(path);
-        ASSERT_TRUE(go) << path;
-        PointerEvent e;
-        e.kind = PointerEvent::Kind::Click;
-        e.target = RefBase(go);
-        Input::QueuePointer(e);
-    }
     static void Click(const std::string& path) {
         QueueClick(path);
         Frame();
@@ -62,10 +54,7 @@ protected:
     static int Pings() { return FindObjectByPath("Game")->GetComponent<Recorder>()->counter; }
     std::vector<json> LogLines() {
         HouseAds().EndFrame();
-        std::vector<json> out;
-        std::ifstream in(logPath_);
-        for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-        return out;
+        return ReadJsonLines(logPath_);
     }
 
     HouseAdSettings settings_;

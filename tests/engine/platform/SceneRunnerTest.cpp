@@ -8,7 +8,7 @@
 #include "core/Input.h"
 #include "platform/SceneRunner.h"
 #include "reflect/Json.h"
-#include "support/Files.h"
+#include "support/JsonLines.h"
 #include "support/Recorder.h"
 
 namespace hr::test {
@@ -33,12 +33,7 @@ protected:
         o.inputFile = input.empty() ? "" : kDir + input;
         return o;
     }
-    static std::vector<json> Lines(const std::string& text) {
-        std::vector<json> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-        return out;
-    }
+    static std::vector<json> Lines(const std::string& text) { return ParseJsonLines(text); }
     std::string dataDir_;
 };
 

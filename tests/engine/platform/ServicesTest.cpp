@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/Analytics.h"
 #include "core/Log.h"
 #include "platform/Haptics.h"
 #include "reflect/Json.h"
+#include "support/JsonLines.h"
 #include "support/Recorder.h"
 
 namespace hr::test {
@@ -52,12 +52,7 @@ TEST_F(Services, AnalyticsEventsAreJsonLinesWrittenAtTheEndOfTheFrame) {
     AppAnalytics::LogEvent(AppAnalytics::kEventLevelUp, AppAnalytics::kParameterLevel, 3);
     AppAnalytics::LogEvent(AppAnalytics::kEventTutorialComplete);
     GameAnalytics::NewProgressionEvent(ProgressionStatus::Fail, "Level_3 Crashed");
-    auto lines = [&] {
-        std::vector<json> out;
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-        return out;
-    };
+    auto lines = [&] { return ReadJsonLines(path); };
     EXPECT_EQ(lines().size(), 1u) << "only the session line so far: the frame writes the rest at its end";
     Frame();
     std::vector<json> l = lines();

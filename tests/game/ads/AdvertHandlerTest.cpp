@@ -5,14 +5,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "core/Content.h"
-#include "core/Input.h"
 #include "game/ads/AdvertHandler.h"
 #include "game/ads/JCBridge.h"
 #include "platform/HouseAds.h"
 #include "reflect/Json.h"
+#include "support/JsonLines.h"
+#include "support/Pointer.h"
 #include "support/Recorder.h"
 #include "ui/RectTransform.h"
 
@@ -51,23 +51,15 @@ protected:
         for (int i = 0, n = static_cast<int>(std::llround(seconds / kDt)); i < n; ++i) Runtime::Get().Frame(kDt);
     }
     static void Click(const std::string& path) {
-        GameObject* go = FindObjectByPath(path);
-        ASSERT_TRUE(go) << path;
-        PointerEvent e;
-        e.kind = PointerEvent::Kind::Click;
-        e.target = RefBase(go);
-        Input::QueuePointer(e);
+        test::QueueClick(path);
         Runtime::Get().Frame(kDt);
     }
     static int Pings() { return FindObjectByPath("Game")->GetComponent<Recorder>()->counter; }
     std::vector<json> Log(const std::string& call = "") {
         HouseAds().EndFrame();
         std::vector<json> out;
-        std::ifstream in(logPath_);
-        for (std::string line; std::getline(in, line);) {
-            json j = json::parse(line);
+        for (json& j : test::ReadJsonLines(logPath_))
             if (call.empty() || j["call"] == call) out.push_back(j);
-        }
         return out;
     }
 
@@ -199,6 +191,8 @@ TEST_F(AdvertHandlerTest, AnInterstitialPausesTheGameAndItsCloseIsRaisedOnce) {
     RunFor(7);
     EXPECT_TRUE(h.interstitial->IsLoaded()) << "and a new one is loaded at the next check";
     EXPECT_EQ(Log("CreateInterstitial").size(), 2u);
+    EXPECT_EQ(Log("interstitial.Destroy").size(), 2u) << "destroyed once more before it is replaced";
+    EXPECT_EQ(Log("interstitial.Destroy")[1]["result"], "ignored: already destroyed");
     EXPECT_EQ(closed, 1);
 }
 
