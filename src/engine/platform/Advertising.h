@@ -10,7 +10,7 @@
 // Calls return at once; what comes of them arrives later through the ads' events, always on the
 // main thread between frames (the service's frame-start hook), never inside the call itself. A
 // destroyed ad raises nothing more. A full-screen ad pauses the game while it is up: the time scale
-// is held at 0 and pointer input goes to the ad only; both are given back when it closes.
+// is set to 0 and pointer input goes to the ad only; both are given back when it closes.
 //
 // Events by ad kind:
 //   banner, interstitial: onLoaded, onFailedToLoad(error), onOpened, onClosed, onLeftApplication
