@@ -33,6 +33,8 @@ struct RunnerOptions {
     double dumpEvery = 0;            ///< dump period; 0 = off
     std::string dataDir;             ///< saved settings and log; default the XDG data directory
     std::string contentDir;          ///< default the project's content/
+    double adFill = 1;               ///< house adverts: share of loads that fill, 0..1
+    double adLatency = 0.5;          ///< house adverts: seconds from a load to its result
     std::string audioOut;            ///< WAV file the sound is rendered into, frame by frame; "" none
 };
 
