@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineSetup.h"
+#include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
@@ -19,6 +20,7 @@
 #include "core/Time.h"
 #include "platform/DeviceId.h"
 #include "platform/Http.h"
+#include "platform/PlatformModule.h"
 #include "platform/Prefs.h"
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
@@ -141,6 +143,14 @@ bool SceneRunner::Start(std::string* error) {
         *error = "--dump-every must be 0 or more";
         return false;
     }
+    if (!(options_.adFill >= 0 && options_.adFill <= 1)) {
+        *error = "--ad-fill must be a share of loads between 0 and 1";
+        return false;
+    }
+    if (!(options_.adLatency >= 0 && options_.adLatency <= 3600)) {
+        *error = "--ad-latency must be a time in seconds, 0 to 3600";
+        return false;
+    }
     totalFrames_ = options_.frames ? *options_.frames
                                    : static_cast<int>(std::llround(options_.seconds.value_or(10.0) / options_.dt));
 
@@ -169,6 +179,7 @@ bool SceneRunner::Start(std::string* error) {
     Http::SetLockstep(true);
 
     Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
+    OpenServices({dataDir, options_.adFill, options_.adLatency, options_.seed.value_or(Random::kDefaultSeed)});
 
     impl_->dumpNone = options_.dump == "none";
     impl_->dumpAll = options_.dump == "all";
@@ -197,6 +208,14 @@ bool SceneRunner::Start(std::string* error) {
         !err.empty()) {
         *error = err;
         return false;
+    }
+    // The capture starts on the clock's zero, like the dumps.
+    if (!options_.audioOut.empty()) {
+        std::string err;
+        if (!AudioOutput::OpenCapture(options_.audioOut, &err)) {
+            *error = "--audio-out: " + err;
+            return false;
+        }
     }
     frame_ = 0;
     return true;
@@ -324,6 +343,8 @@ void SceneRunner::Finish() {
     if (!impl_->dumpNone && impl_->lastDumpedAt != std::to_string(frame_)) out_ << DumpLine() << '\n';
     out_.flush();
     Runtime::Get().Quit();
+    CloseServices();
+    if (!options_.audioOut.empty()) AudioOutput::Close();
     Prefs::Close();
     LogToFile("");
 }
