@@ -15,21 +15,25 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-}  // namespace
-
-std::string Printable(const std::string& text, size_t max) {
-    static const char* hex = "0123456789abcdef";
+// Every byte `keep` refuses written as `prefix` and two hex digits.
+std::string EscapeBytes(const std::string& text, bool (*keep)(unsigned char), const char* prefix, const char* hex) {
     std::string out;
-    for (unsigned char c : text.substr(0, max)) {
-        if (c >= 0x20 && c < 0x7f) {
+    for (unsigned char c : text) {
+        if (keep(c)) {
             out += static_cast<char>(c);
         } else {
-            out += "\\x";
+            out += prefix;
             out += hex[c >> 4];
             out += hex[c & 15];
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string Printable(const std::string& text, size_t max) {
+    return EscapeBytes(text.substr(0, max), [](unsigned char c) { return c >= 0x20 && c < 0x7f; }, "\\x", "0123456789abcdef");
 }
 
 std::string EscapeID(const std::string& id) { return ReplaceAll(id, ".", "_DOT_"); }
@@ -50,18 +54,9 @@ std::string RemoveChars(std::string text, const std::string& chars) {
 }
 
 std::string PercentEncode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return EscapeBytes(
+        value, [](unsigned char c) { return IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c == '~'; }, "%",
+        "0123456789ABCDEF");
 }
 
 bool IsValidPromoAppID(const std::string& id) {
