@@ -10,5 +10,10 @@ Module.hrMountData = function (dir) {
 Module.hrSaveData = function () {
   FS.syncfs(false, function (err) { if (err) console.error('holdrun: saving progress failed: ' + err); });
 };
-Module.hrStarted = function () { if (Module.setStatus) Module.setStatus(''); };
+Module.hrStarted = function () {
+  if (Module.setStatus) Module.setStatus('');
+  window.holdrunFirstFrameMs = performance.now();
+};
+// From the console (or a test): holdrunDump() is the game's state, as `holdrun sim` dumps it.
+window.holdrunDump = function () { return JSON.parse(Module.ccall('hr_web_dump', 'string', [], [])); };
 Module.hrFailed = function (why) { if (Module.onAbort) Module.onAbort(why); };

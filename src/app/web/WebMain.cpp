@@ -62,11 +62,19 @@ void Frame() {
 
 }  // namespace
 
+/// The page's debug hook: the runtime's state as the scene runner dumps it (JSON), for tests and
+/// for looking at a running game from the browser's console.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hr_web_dump() {
+    static std::string line;
+    line = game && game->runner ? game->runner->DumpLine() : "{}";
+    return line.c_str();
+}
+
 /// Called by the page once /data holds what IndexedDB kept from earlier visits.
 extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
     game = new WebGame;
     hr::RunnerOptions run;
-    run.dump = "none";
+    run.dump = "all";  // nothing is printed: frames run outside the runner's timeline; hr_web_dump reads it
     run.dataDir = kDataDir;
     run.contentDir = kContentDir;
     if (std::string err = hr::Content::SetDir(kContentDir); !err.empty()) return Fail(err);

@@ -59,7 +59,7 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
     attrs.antialias = EM_TRUE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector_.c_str(), &attrs);
     if (context <= 0) {
-        *error = "this browser gives no WebGL 2 context";
+        *error = "this browser gives no WebGL 2 context; Holdrun needs WebGL 2 (a current Chrome, Firefox or Safari)";
         return false;
     }
     emscripten_webgl_make_context_current(context);
