@@ -140,6 +140,9 @@ void PromoServer::Route() {
     server_->Get("/pictures/([A-Za-z0-9_-]+\\.[a-z]+)",
                  [this](const httplib::Request& req, httplib::Response& res) { ServePicture(req, res); });
     server_->Get("/_admin/([a-z]+)", [this](const httplib::Request& req, httplib::Response& res) { Admin(req, res); });
+    // The browser build's requests come from the page's own origin: let any page read the replies.
+    server_->set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& res) { res.set_header("Access-Control-Allow-Origin", "*"); });
 }
 
 std::pair<int, std::string> PromoServer::Answer(const std::string& name, const httplib::Request& req) {

@@ -15,7 +15,10 @@
 #include "game/audio/AudioTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "platform/Prefs.h"
+#include "platform/Http.h"
 #include "platform/SceneRunner.h"
+#include "platform/UrlOpener.h"
+#include "platform/web/BrowserServices.h"
 #include "platform/web/WebPage.h"
 #include "render/RenderTypes.h"
 #include "render/gl/GlRenderer.h"
@@ -85,8 +88,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
     std::string error;
     if (!game->page.Open("#canvas", &error)) return Fail(error);
     if (!game->renderer.Init(&error)) return Fail(error);
+    // The network services: the page's settings (the promotion server's address), fetch(), window.open.
+    hr::ReadPageSettings();
+    hr::Http::SetBackend(hr::MakeBrowserHttpBackend());
+    hr::UrlOpener::SetBackend(hr::MakeBrowserUrlOpener());
     game->runner = std::make_unique<hr::SceneRunner>(run, std::cout);
     if (!game->runner->Start(&error)) return Fail(error);
+    hr::Http::SetLockstep(false);  // replies come through the page's event loop; a frame cannot wait for them
     game->last = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(&Frame, 0, 0);
 }
