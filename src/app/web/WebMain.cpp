@@ -17,6 +17,7 @@
 #include "platform/Prefs.h"
 #include "platform/Http.h"
 #include "platform/SceneRunner.h"
+#include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/web/BrowserServices.h"
 #include "platform/web/WebPage.h"
@@ -82,14 +83,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
     run.dataDir = kDataDir;
     run.contentDir = kContentDir;
     if (std::string err = hr::Content::SetDir(kContentDir); !err.empty()) return Fail(err);
-    run.scene = hr::Content::SceneNameAt(0);
+    // The page may name the first scene ("scene": a build-list name or a path under /content), as
+    // `holdrun play SCENE` does; by default the build list's first.
+    hr::ReadPageSettings();
+    run.scene = hr::Settings::Get("scene", hr::Content::SceneNameAt(0));
     if (run.scene.empty()) return Fail(std::string(kContentDir) + "/build.json lists no scene to start with");
 
     std::string error;
     if (!game->page.Open("#canvas", &error)) return Fail(error);
     if (!game->renderer.Init(&error)) return Fail(error);
-    // The network services: the page's settings (the promotion server's address), fetch(), window.open.
-    hr::ReadPageSettings();
+    // The network services: fetch() and window.open.
     hr::Http::SetBackend(hr::MakeBrowserHttpBackend());
     hr::UrlOpener::SetBackend(hr::MakeBrowserUrlOpener());
     game->runner = std::make_unique<hr::SceneRunner>(run, std::cout);
