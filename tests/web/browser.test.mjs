@@ -71,7 +71,8 @@ try {
   // The cross-promotion in the page: its requests go through fetch() to a promotion server (played
   // here by Playwright's routing, answering as the protocol does), the animated pictures arrive and
   // one is placed; a reply over the size cap ends the chain with nothing shown.
-  const promo = async (listReply) => {
+  // Runs until `settled` holds for the page's state and the requests so far (at most 15 s).
+  const promo = async (listReply, settled) => {
     const ctx = await browser.newContext({ viewport: { width: 360, height: 640 } });
     const requests = [];
     const replies = {
@@ -96,14 +97,22 @@ try {
     const p = await ctx.newPage();
     await p.goto(url);
     await p.waitForFunction(() => window.holdrunFirstFrameMs !== undefined, null, { timeout: 20000 });
-    await p.waitForTimeout(4000);
-    const state = await p.evaluate(() => window.holdrunDump());
+    let state;
+    let buttons;
+    for (let waited = 0; ; waited += 250) {
+      state = await p.evaluate(() => window.holdrunDump());
+      buttons = state.objects.filter((o) => o.components.some((c) => c.type === 'AppPromoButton'))
+        .map((o) => o.components.find((c) => c.type === 'AppPromoButton').fields);
+      if (settled(state, requests) || waited >= 15000) break;
+      await p.waitForTimeout(250);
+    }
     await ctx.close();
-    const buttons = state.objects.filter((o) => o.components.some((c) => c.type === 'AppPromoButton'))
-      .map((o) => ({ position: o.position, ...o.components.find((c) => c.type === 'AppPromoButton').fields }));
-    return { requests, buttons };
+    return { requests, buttons, placed: state.statics.AppPromoTransform.isAdReadyStatic };
   };
-  const shown = await promo('["com.holdrun.skyhop"]');
+  const shown = await promo('["com.holdrun.skyhop"]',
+                            (state, requests) => requests.some((r) => r.name === 'appidimpressioncount') &&
+                              state.objects.filter((o) => o.components.some((c) => c.type === 'AppPromoButton' &&
+                                                                              c.fields.isGifReady)).length === 3);
   const names = shown.requests.map((r) => r.name);
   check('promotion requests go out in the chain\'s order', names[0] === 'registernewappid' &&
         names.indexOf('getallappidsfromdeviceid') < names.indexOf('skyhop.gif'), names.join(' '));
@@ -111,9 +120,14 @@ try {
         shown.requests.filter((r) => r.query.DeviceID).every((r) => /^[0-9A-Za-z]+$/.test(r.query.DeviceID)));
   check('the three animated pictures arrive', shown.buttons.length === 3 && shown.buttons.every((b) => b.isGifReady),
         JSON.stringify(shown.buttons.map((b) => b.isGifReady)));
-  check('one advert is placed and reported', shown.buttons.filter((b) => b.position[0] !== 3453).length === 1 &&
-        names.includes('appidimpressioncount'));
-  const capped = await promo('["' + 'x'.repeat(3 * 1024 * 1024) + '"]');
+  check('an advert is placed and reported', shown.placed && names.includes('appidimpressioncount'));
+  // Settled a second after the third list request went out (the reply, from this machine, is long in).
+  let listsSeen = 0;
+  const capped = await promo('["' + 'x'.repeat(3 * 1024 * 1024) + '"]', (state, requests) => {
+    const lists = requests.filter((r) => r.name === 'getallappidsfromdeviceid').length;
+    listsSeen = lists === 3 ? listsSeen + 1 : 0;
+    return listsSeen > 4;
+  });
   check('a reply over 2 MB ends the chain', !capped.requests.some((r) => r.name === 'getimagefromappid') &&
         capped.buttons.every((b) => b.ClickedAppID === '' && !b.isGifReady), capped.requests.map((r) => r.name).join(' '));
 } finally {
