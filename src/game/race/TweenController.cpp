@@ -500,7 +500,7 @@ void TweenController::Update() {
         if (status && status->isRunning && touched && !isCrashed && fourth.carStartLerp > 0.3f) isTouchDown = true;
     }
 
-    if (!race) return;
+    if (!race || !setUp_) return;
     touchTimer += Time::deltaTime;
     if (!((touched && !isCrashed) || fevermodeFlag == 2)) return;
     if (!isTouchDown) {
@@ -573,16 +573,19 @@ void TweenController::moveCar_3(TweenCar& racer, std::span<const Vector3> path) 
 
     // 5. Which way the path turns ahead.
     const Vector3 toAhead = ahead - here;
-    const float turn = Dot(Cross(Rotate(heading, vec3::forward), toAhead), Rotate(heading, vec3::up));
-    racer.dirTurnAmount = turn;
-    racer.turnDirection = turn > 0.05f ? 1 : turn < -0.05f ? -1 : 0;
+    const float sense = Dot(Cross(Rotate(heading, vec3::forward), toAhead), Rotate(heading, vec3::up));
+    racer.dirTurnAmount = sense;
+    racer.turnDirection = sense > 0.05f ? 1 : sense < -0.05f ? -1 : 0;
 
-    // 6. Turn towards the look-ahead point about the vertical axis (a snap at usual step times).
+    // 6. Turn towards the look-ahead point about the vertical axis, keeping the local pitch and roll
+    //    (a snap at usual step times). The yaw of a rotation looking along d is atan2(d.x, d.z).
     const Vector3 toLook = status->lookAtPoint - here;
-    if (character->stopLookAt || SqrMagnitude(toLook) < 1e-10f) return;
-    const float yaw = EulerAngles(LookRotation(toLook)).y;
+    if (character->stopLookAt || (toLook.x == 0 && toLook.z == 0)) return;
+    const float yaw = std::atan2(toLook.x, toLook.z) * kRad2Deg;
     const Vector3 e = t->localEulerAngles();
-    t->SetLocalRotation(Slerp(t->localRotation(), Euler(e.x, yaw, e.z), dt * 100.0f));
+    const Quaternion facing = Euler(e.x, yaw, e.z);
+    const float turn = dt * 100.0f;
+    t->SetLocalRotation(turn >= 1 ? facing : Slerp(t->localRotation(), facing, turn));
 }
 
 /// A finished racer drifts onto its end point, strikes its pose on the way and levels out.

@@ -144,8 +144,8 @@ TEST_F(RacerStatus, SensorContactsStayWithTheirSensor) {
     TweenController* race = SetUpRace();
     TweenController::OppCar& racer = race->oppCars[0];
     const Vector3 at = racer.car->transform()->position();
-    BoxCollider* zones[] = {Zone("stop", at + Vector3(0, 0, 1.4f)), Zone("FinishPoint", at + Vector3(0, 0, 1.4f)),
-                            Zone("JumpStart", at + Vector3(0, 0, 1.4f))};
+    BoxCollider* zones[] = {Zone("stop", at + Vector3(0, 0, 0.8f)), Zone("FinishPoint", at + Vector3(0, 0, 0.8f)),
+                            Zone("JumpStart", at + Vector3(0, 0, 0.8f))};
     Physics::Simulate(0.02f);
     Physics::Simulate(0.02f);
     EXPECT_EQ(race->opponentReached, 0) << "the near-miss sensor reaches the zones, the racer does not";
