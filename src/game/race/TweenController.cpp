@@ -563,8 +563,10 @@ void TweenController::moveCar_3(TweenCar& racer, std::span<const Vector3> path) 
     status->lookAtPoint = ahead;
     t->SetPosition(here);
 
-    // 4. The look target sits ahead, shifted sideways by the racer's formation offset.
-    const Quaternion heading = t->rotation();
+    // 4. The look target sits ahead, shifted sideways by the racer's formation offset. (A racer
+    //    made at the scene root turns in world space: its rotation is its local one.)
+    const Quaternion local = t->localRotation();
+    const Quaternion heading = t->parent() ? t->rotation() : local;
     if (Transform* look = racer.lookTargetTransform.get()) {
         GameObject* moving = character->movingCharacter.get();
         float offset = moving ? moving->transform()->localPosition().x : 0.0f;
@@ -577,15 +579,16 @@ void TweenController::moveCar_3(TweenCar& racer, std::span<const Vector3> path) 
     racer.dirTurnAmount = sense;
     racer.turnDirection = sense > 0.05f ? 1 : sense < -0.05f ? -1 : 0;
 
-    // 6. Turn towards the look-ahead point about the vertical axis, keeping the local pitch and roll
-    //    (a snap at usual step times). The yaw of a rotation looking along d is atan2(d.x, d.z).
+    // 6. Turn about the vertical axis to face the look-ahead point, keeping the local pitch and
+    //    roll: the turn is the yaw towards the point less the present local yaw (the yaw of a
+    //    direction d is atan2(d.x, d.z)). At usual step times the fraction dt x 100 makes it a snap.
     const Vector3 toLook = status->lookAtPoint - here;
     if (character->stopLookAt || (toLook.x == 0 && toLook.z == 0)) return;
-    const float yaw = std::atan2(toLook.x, toLook.z) * kRad2Deg;
-    const Vector3 e = t->localEulerAngles();
-    const Quaternion facing = Euler(e.x, yaw, e.z);
-    const float turn = dt * 100.0f;
-    t->SetLocalRotation(turn >= 1 ? facing : Slerp(t->localRotation(), facing, turn));
+    const Vector3 facing = Rotate(local, vec3::forward);
+    const float yawTurn = (std::atan2(toLook.x, toLook.z) - std::atan2(facing.x, facing.z)) * kRad2Deg;
+    const Quaternion faced = AngleAxis(yawTurn, vec3::up) * local;
+    const float fraction = dt * 100.0f;
+    t->SetLocalRotation(fraction >= 1 ? faced : Slerp(local, faced, fraction));
 }
 
 /// A finished racer drifts onto its end point, strikes its pose on the way and levels out.
