@@ -1,7 +1,7 @@
 // Events in the registry. An event is wired in code and never set in a scene, so the registry shows
 // it as a read-only value, {"handlers": n}, in dumps; a scene that gives it a value is refused, and
-// a copied component starts with no handlers. Static events lose their handlers when the runtime
-// resets.
+// a copied component starts with no handlers. Like every event of the game, a static event starts
+// out holding one empty handler, and goes back to just that when the runtime resets.
 //
 //   BindEvent(b, "OnCarLanding", &CarPositionStatus::OnCarLanding);
 //   BindStaticEvent(b, "OnAllOppCrossed", &TweenController::OnAllOppCrossed);
@@ -51,10 +51,15 @@ void BindEvent(TypeBuilder<T>& b, const char* name, Event<A...> T::*member) {
     b.info()->fields.push_back(std::move(f));
 }
 
-/// Registers a static event of T for dumps; Runtime::Reset() clears its handlers.
+/// Registers a static event of T for dumps and gives it its empty handler (again on every reset).
 template <class T, class... A>
 void BindStaticEvent(TypeBuilder<T>& b, const char* name, Event<A...>* event) {
-    AddStaticReset([event] { event->Clear(); });
+    auto restore = [event] {
+        event->Clear();
+        event->Subscribe([](A...) {});
+    };
+    restore();
+    AddStaticReset(restore);
     FieldInfo f;
     f.name = name;
     f.type = detail::EventFieldType<Event<A...>>();

@@ -1,6 +1,7 @@
 #include "game/GameSetup.h"
 
 #include "EngineSetup.h"
+#include "game/ads/AdsTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
 
@@ -13,6 +14,7 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterAdsTypes();
 }
 
 }  // namespace hr::game

@@ -6,6 +6,7 @@
 #include "game/character/CharStateScript.h"
 #include "game/race/FinishPointScript.h"
 #include "physics/Collider.h"
+#include "platform/Haptics.h"
 #include "reflect/Registry.h"
 
 namespace hr::game {
@@ -26,6 +27,12 @@ void CarPositionStatus::Bind(TypeBuilder<CarPositionStatus>& b) {
         .Static("countFinishReached", &CarPositionStatus::countFinishReached)
         .Method("carLanded", &CarPositionStatus::carLanded)
         .Method("SetDeactiveSelf", &CarPositionStatus::SetDeactiveSelf);
+}
+
+CarPositionStatus::CarPositionStatus() {
+    OnCarLanding.Subscribe([] {});
+    OnEnteringDriftZone.Subscribe([](GameObject*) {});
+    OnExitingDriftZone.Subscribe([] {});
 }
 
 void CarPositionStatus::Awake() {
@@ -50,6 +57,7 @@ void CarPositionStatus::OnTriggerEnter(Collider* other) {
         jumpNow = true;
     } else if (zone->CompareTag("JumpEnd")) {
         jumpNow = false;
+        if (CompareTag("Player")) Haptics::Light();
     }
 }
 

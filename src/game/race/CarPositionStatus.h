@@ -34,6 +34,8 @@ public:
     bool allowPrints = false;         ///< log the landing line
     static inline int countFinishReached = 0;  ///< racers through a finish point since the status components woke
 
+    CarPositionStatus();  ///< each event starts out holding one empty handler
+
     bool IsInDriftZone() const { return isInDriftZone; }
     /// The racer has landed after `airTime` seconds in the air.
     void carLanded(float airTime);

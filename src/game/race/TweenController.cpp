@@ -27,6 +27,7 @@
 #include "game/race/RacerRef.h"
 #include "game/race/TouchpadController.h"
 #include "physics/Physics.h"
+#include "platform/Haptics.h"
 #include "reflect/Registry.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -642,6 +643,7 @@ void TweenController::MoveOpponentToTarget() {
     allowOppMove(racer);
     if (CharacterAnimController* anim = AnimOf(racer)) anim->moveChar();
     if (OppXmovementScript* sideways = SidewaysOf(racer)) sideways->MergeOpponent();
+    Haptics::Light();
     ShakeCameraParent(0.5f);
 
     // The next racer moves up into the front place, onto the centre line.

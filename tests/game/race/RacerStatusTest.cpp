@@ -5,6 +5,7 @@
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/RaceCourse.h"
 #include "physics/Physics.h"
+#include "platform/Haptics.h"
 
 namespace hr::game::test {
 namespace {
@@ -93,6 +94,10 @@ TEST_F(RacerStatus, JumpMarkersRaiseAndLowerTheJumpFlag) {
     EXPECT_TRUE(status->jumpNow);
     status->OnTriggerEnter(Zone("JumpEnd", {0, 0, 40}));
     EXPECT_FALSE(status->jumpNow);
+    EXPECT_EQ(Haptics::lightCount, 0) << "a racer of the group lands without a tap";
+    race->oppCars[0].car->tag = "Player";
+    status->OnTriggerEnter(Zone("JumpEnd", {0, 0, 50}));
+    EXPECT_EQ(Haptics::lightCount, 1) << "the player's racer lands with one";
 }
 
 TEST_F(RacerStatus, AStopPointStopsAndCountsARacerOncePerRegroup) {

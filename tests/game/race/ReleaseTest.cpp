@@ -4,6 +4,7 @@
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/RaceCourse.h"
+#include "platform/Haptics.h"
 
 namespace hr::game::test {
 namespace {
@@ -43,10 +44,12 @@ TEST_F(RaceRelease, AHeldPedalReleasesOnTheClockFromTheStartPress) {
     EXPECT_NEAR(TimeUntilReleased(race, 2), 0.25, 0.015);
     EXPECT_NEAR(TimeUntilReleased(race, 3), 0.25, 0.015);
     EXPECT_EQ(race->currentOpp, 3);
+    EXPECT_EQ(Haptics::lightCount, 4) << "a light tap for every release";
     // A hold past the last racer releases nobody.
     RunFor(1.0, kStep);
     EXPECT_EQ(race->currentOpp, 3);
     EXPECT_EQ(race->allowMoveFlag, 1);
+    EXPECT_EQ(Haptics::lightCount, 4);
 }
 
 TEST_F(RaceRelease, LiftingAndTouchingAgainDoesNotResetTheClock) {
