@@ -718,7 +718,10 @@ void TweenController::ShakeCameraParent(float seconds) {
 
 // ---- [SECTION] Finish and boost -----------------------------------------------------------------------
 
-void TweenController::finishRace() { isLevelComplete = true; }
+void TweenController::finishRace() {
+    if (!isLevelComplete) Haptics::Heavy();
+    isLevelComplete = true;  // a second call does nothing
+}
 
 void TweenController::playFinishStance(TweenCar& tweenCar, bool /*isPlayer*/) {
     // A racer that arrives flying lands in its running form.

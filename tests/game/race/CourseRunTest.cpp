@@ -8,6 +8,7 @@
 
 #include "game/GameTest.h"
 #include "game/race/RaceCourse.h"
+#include "platform/Haptics.h"
 #include "platform/SceneRunner.h"
 
 namespace hr::game::test {
@@ -83,6 +84,7 @@ TEST_F(CourseRun, Course4RegroupsAtBothStopPointsAndFinishes) {
     ASSERT_TRUE(j.finishedAt.count("Rank 4"));
     EXPECT_GT(j.finishedAt["Rank 1"], j.stopUsedAt["Stop2"]);
     EXPECT_NEAR(j.completeAt - j.finishedAt["Rank 4"], 3.0, 1.5 / 60) << "the race ends 3 s after the last finisher";
+    EXPECT_EQ(Haptics::heavyCount, 1) << "and only once";
 }
 
 TEST_F(CourseRun, Course6WithARacerOnItsOwnPathFinishesTogether) {

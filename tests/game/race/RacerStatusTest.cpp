@@ -58,8 +58,12 @@ TEST_F(RacerStatus, FinishersTakeRankNamesAndPlacesAndTheLastEndsTheRaceThreeSec
     EXPECT_TRUE(CharStateScript::fired);
     RunFor(2.9);
     EXPECT_FALSE(race->isLevelComplete);
+    EXPECT_EQ(Haptics::heavyCount, 0);
     RunFor(0.15);
     EXPECT_TRUE(race->isLevelComplete) << "3 s after the fourth, with no gun-man set piece in the level";
+    EXPECT_EQ(Haptics::heavyCount, 1);
+    race->finishRace();
+    EXPECT_EQ(Haptics::heavyCount, 1) << "the level ends once";
 }
 
 TEST_F(RacerStatus, FinishersBeyondTheEndPointsKeepTheirNameAndPlace) {
