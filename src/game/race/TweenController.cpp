@@ -12,6 +12,8 @@
 #include "game/race/TweenController.h"
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "anim/Animator.h"
 #include "core/GameObject.h"
@@ -248,7 +250,7 @@ float TweenController::Frac(float t) { return t - std::floor(t); }
 
 int TweenController::NearestWaypoint(std::span<const Vector3> path, const Vector3& point) {
     int best = 0;
-    float bestDistance = INFINITY;
+    float bestDistance = std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < path.size(); ++i) {
         float d = SqrMagnitude(path[i] - point);
         if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
