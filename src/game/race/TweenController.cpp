@@ -103,16 +103,24 @@ TweenDef Linear(float seconds) {
     return def;
 }
 
+/// A waypoint's world position. Only its position matters, so it comes from the parent's matrix
+/// (shared by the whole path) and the waypoint's local position, without building the waypoint's
+/// own matrix.
+Vector3 WorldPosition(const Transform* t) {
+    const Transform* parent = t->parent();
+    return parent ? parent->TransformPoint(t->localPosition()) : t->localPosition();
+}
+
 /// The current positions of a path's waypoints.
 void Gather(const std::vector<Ref<Transform>>& path, std::vector<Vector3>& out) {
     out.clear();
     for (const Ref<Transform>& w : path)
-        if (Transform* t = w.get()) out.push_back(t->position());
+        if (Transform* t = w.get()) out.push_back(WorldPosition(t));
 }
 
 Vector3 PositionOf(const std::vector<Ref<Transform>>& path, int i) {
     Transform* t = path[i].get();
-    return t ? t->position() : vec3::zero;
+    return t ? WorldPosition(t) : vec3::zero;
 }
 
 /// Puts a racer on the segment starting at waypoint `from`, passing over segments of no length (a
