@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "EngineSetup.h"
 #include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/Runtime.h"
-#include "game/ads/AdsTypes.h"
-#include "game/audio/AudioTypes.h"
+#include "game/GameSetup.h"
 #include "platform/Prefs.h"
 #include "platform/SceneRunner.h"
 #include "platform/web/WebPage.h"
@@ -91,9 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
 }
 
 int main() {
-    hr::InitEngine();
-    hr::game::RegisterAudioTypes();
-    hr::game::RegisterAdsTypes();
+    hr::game::InitGame();
     // Saved settings persist in IndexedDB: mount it, pull what earlier visits kept, then start.
     EM_ASM(Module.hrMountData(UTF8ToString($0)), kDataDir);
     return 0;
