@@ -16,6 +16,7 @@
 #include "platform/Prefs.h"
 #include "platform/SceneRunner.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebServices.h"
 #include "render/RenderTypes.h"
 #include "render/gl/GlRenderer.h"
 
@@ -94,6 +95,7 @@ int main() {
     hr::InitEngine();
     hr::game::RegisterAudioTypes();
     hr::game::RegisterAdsTypes();
+    hr::InstallWebServices();
     // Saved settings persist in IndexedDB: mount it, pull what earlier visits kept, then start.
     EM_ASM(Module.hrMountData(UTF8ToString($0)), kDataDir);
     return 0;
