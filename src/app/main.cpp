@@ -1,13 +1,7 @@
-#include "EngineSetup.h"
 #include "app/Commands.h"
-#include "game/ads/AdsTypes.h"
-#include "game/audio/AudioTypes.h"
-#include "game/promo/PromoTypes.h"
+#include "game/GameSetup.h"
 
 int main(int argc, char** argv) {
-    hr::InitEngine();
-    hr::game::RegisterAudioTypes();
-    hr::game::RegisterAdsTypes();
-    hr::game::RegisterPromoTypes();
+    hr::game::InitGame();
     return hr::app::Main(argc, argv);
 }

@@ -7,20 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "EngineSetup.h"
 #include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/Runtime.h"
-#include "game/ads/AdsTypes.h"
-#include "game/audio/AudioTypes.h"
-#include "game/promo/PromoTypes.h"
+#include "game/GameSetup.h"
 #include "platform/Prefs.h"
 #include "platform/Http.h"
 #include "platform/SceneRunner.h"
 #include "platform/Settings.h"
-#include "platform/UrlOpener.h"
-#include "platform/web/BrowserServices.h"
+#include "platform/web/WebNetwork.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebServices.h"
 #include "render/RenderTypes.h"
 #include "render/gl/GlRenderer.h"
 
@@ -92,9 +89,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
     std::string error;
     if (!game->page.Open("#canvas", &error)) return Fail(error);
     if (!game->renderer.Init(&error)) return Fail(error);
-    // The network services: fetch() and window.open.
-    hr::Http::SetBackend(hr::MakeBrowserHttpBackend());
-    hr::UrlOpener::SetBackend(hr::MakeBrowserUrlOpener());
     game->runner = std::make_unique<hr::SceneRunner>(run, std::cout);
     if (!game->runner->Start(&error)) return Fail(error);
     hr::Http::SetLockstep(false);  // replies come through the page's event loop; a frame cannot wait for them
@@ -103,10 +97,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
 }
 
 int main() {
-    hr::InitEngine();
-    hr::game::RegisterAudioTypes();
-    hr::game::RegisterAdsTypes();
-    hr::game::RegisterPromoTypes();
+    hr::game::InitGame();
+    hr::InstallWebServices();
     // Saved settings persist in IndexedDB: mount it, pull what earlier visits kept, then start.
     EM_ASM(Module.hrMountData(UTF8ToString($0)), kDataDir);
     return 0;

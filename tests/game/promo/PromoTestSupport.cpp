@@ -9,15 +9,14 @@
 
 #include <cstdio>
 
-#include "EngineSetup.h"
 #include "core/Content.h"
 #include "core/GameObject.h"
 #include "core/Runtime.h"
+#include "game/GameSetup.h"
 #include "game/promo/AppPromoButton.h"
 #include "game/promo/AppPromoCanvas.h"
 #include "game/promo/AppPromoFrame.h"
 #include "game/promo/PromoProtocol.h"
-#include "game/promo/PromoTypes.h"
 #include "platform/DeviceId.h"
 #include "platform/Http.h"
 #include "platform/Prefs.h"
@@ -113,14 +112,13 @@ std::vector<LoggedRequest> PromoServerProcess::Log(const std::string& request) {
 
 namespace {
 
-// Once for the program: the engine and the game's promotion types, the server, the HTTPS backend
+// Once for the program: the engine and the game's types, the server, the HTTPS backend
 // answering in the frame after each request, short time-outs.
 class PromoEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         signal(SIGPIPE, SIG_IGN);
-        InitEngine();
-        game::RegisterPromoTypes();
+        game::InitGame();
         ASSERT_EQ(Content::SetDir(Content::DefaultDir()), "");
         PromoServerProcess::Get().Start();
         Http::SetBackend(MakeCurlHttpBackend());

@@ -1,7 +1,7 @@
 // fetch(), window.open and the page's settings, reached through small JavaScript functions. A
 // transfer's state lives on the C++ side; the script only streams the body, counts it against the
 // cap and, at the end, asks for a buffer of the right size to copy it into.
-#include "platform/web/BrowserServices.h"
+#include "platform/web/WebNetwork.h"
 
 #include <emscripten.h>
 

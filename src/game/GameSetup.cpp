@@ -1,0 +1,24 @@
+#include "game/GameSetup.h"
+
+#include "EngineSetup.h"
+#include "game/ads/AdsTypes.h"
+#include "game/audio/AudioTypes.h"
+#include "game/character/CharacterTypes.h"
+#include "game/promo/PromoTypes.h"
+#include "game/race/RaceTypes.h"
+
+namespace hr::game {
+
+void InitGame() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InitEngine();
+    RegisterRaceTypes();
+    RegisterCharacterTypes();
+    RegisterAdsTypes();
+    RegisterAudioTypes();
+    RegisterPromoTypes();
+}
+
+}  // namespace hr::game
