@@ -64,6 +64,11 @@ EM_JS(void, hr_web_fetch_start, (int id, const char* url, int timeoutMs, double 
     const fail = function (text) { finish(0, new TextEncoder().encode(text), true); };
     fetch(UTF8ToString(url), { signal: controller.signal, credentials: "omit", cache: "no-store", redirect: "follow" })
         .then(async function (response) {
+            // Redirects are followed, but only to https addresses (as natively).
+            if (response.url && response.url.indexOf("https:") !== 0) {
+                why = "redirected to an address that is not https";
+                throw new Error(why);
+            }
             const reader = response.body ? response.body.getReader() : null;
             const chunks = [];
             let total = 0;
