@@ -50,9 +50,7 @@ void Trap26_Script::LateUpdate() {
         if (Tween::IsRunning(tweenOnTrap)) return;
         delayTimer += Time::deltaTime;
         SetPartTag("Untagged");
-        float pause = movingPart->tweenDelay;
-        float gone = pause != 0 ? delayTimer / pause : 1;  // no pause at all: it is over at once
-        SetLights(gone > 0.6f ? Stage::YELLOW : Stage::GREEN);
+        SetLights(PauseGone(delayTimer, movingPart->tweenDelay) > 0.6f ? Stage::YELLOW : Stage::GREEN);
         return;
     }
     if (delayTimer != 0) {

@@ -31,6 +31,10 @@ public:
     void LateUpdate() override;
     static void Bind(TypeBuilder<Trap26_Script>& b);
 
+    /// How much of a pause of `pause` seconds has gone after `timer` seconds; all of it when there
+    /// is no pause (never 0 / 0).
+    static float PauseGone(float timer, float pause) { return pause != 0 ? timer / pause : 1; }
+
 private:
     Routine StartPulse();
     float PartScale() const;

@@ -24,6 +24,8 @@ protected:
         RegisterTrapTypes();
     }
 
+public:  // helpers shared with the tests' free functions
+
     /// Runs frames of 1/60 s until `seconds` of game time have passed since the test began.
     void RunUntil(double seconds) {
         while (frames_ < static_cast<int>(seconds * 60.0 + 0.5)) Frame(), ++frames_;
