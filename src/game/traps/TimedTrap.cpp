@@ -14,6 +14,7 @@ namespace hr::game {
 
 void TrapLights::Share(const std::vector<Ref<MeshRenderer>>& lights, const MaterialPtr& from) {
     shared_ = from ? std::make_shared<Material>(*from) : std::make_shared<Material>();
+    shared_->name = "Warning lights";
     // Every light that exists, however many the trap has: they all show the one material.
     for (const Ref<MeshRenderer>& light : lights)
         if (light) light->SetMaterial(shared_);

@@ -35,6 +35,11 @@ TrapStatus::trapStage WarningLampShape::NearestStage(const Color& c, const TrapS
     return best;
 }
 
+void WarningLampShape::Start() {
+    // A lamp dropped into a trap as a prefab finds the trap's status by itself.
+    if (!statusRef) statusRef = gameObject()->GetComponentInParent<TrapStatus>();
+}
+
 void WarningLampShape::LateUpdate() {
     using Stage = TrapStatus::trapStage;
     MeshRenderer* lamp = lampMesh.get();

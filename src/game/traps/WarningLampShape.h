@@ -21,13 +21,15 @@ namespace hr::game {
 
 class WarningLampShape : public Behaviour {
 public:
-    Ref<TrapStatus> statusRef;    ///< whose stage materials the colour is compared with
+    Ref<TrapStatus> statusRef;    ///< whose stage materials the colour is compared with; unset: the
+                                  ///< status found on the lamp's object or above it, at start
     Ref<MeshRenderer> lampMesh;   ///< one of the lamp's plates: its material is the colour shown
     Ref<GameObject> redShape;     ///< the square with an X
     Ref<GameObject> yellowShape;  ///< the triangle
     Ref<GameObject> greenShape;   ///< the circle
     Ref<Light> glowLight;         ///< optional point light tinted with the lamp
 
+    void Start() override;
     void LateUpdate() override;
 
     /// The stage whose material colour lies nearest `c` (RED when the status has no materials).
