@@ -100,11 +100,15 @@ Routine GateTrap::StartTrap() {
     trapShut = false;
     trapOpen = true;
     co_await wait_seconds(1);
+    Arm();
+    if (watches && movingPart) openPoint = shutPoint - movingPart->moveDistance;
+    OnStarted();
+}
+
+void GateTrap::Arm() {
     if (statusRef) statusRef->perfect = true;
     if (!warningLightMeshes.empty()) lights_.Share(warningLightMeshes, StageMaterial(TrapStatus::trapStage::RED));
     WireHandlers();
-    if (watches && movingPart) openPoint = shutPoint - movingPart->moveDistance;
-    OnStarted();
 }
 
 void GateTrap::SetLights(TrapStatus::trapStage stage) { lights_.Set(StageMaterial(stage)); }

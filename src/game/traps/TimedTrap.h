@@ -97,6 +97,8 @@ protected:
     virtual void OnStarted() {}
 
     Routine StartTrap();
+    /// Steps 4 and 5 of the start routine: perfect, the shared light material, the handlers.
+    void Arm();
     /// The watched local coordinate of the moving part (which must be set).
     float Watched() const;
     /// Puts the lights to the stage's material at once.

@@ -27,9 +27,7 @@ Routine Trap26_Script::StartPulse() {
     trapShut = true;
     trapOpen = false;
     co_await wait_seconds(1);
-    if (statusRef) statusRef->perfect = true;
-    if (!warningLightMeshes.empty()) lights_.Share(warningLightMeshes, StageMaterial(TrapStatus::trapStage::RED));
-    WireHandlers();
+    Arm();
     trapStarted = true;
     delayTimer = 0;
     if (movingPart) tweenOnTrap = Tween::Find(movingPart->gameObject());

@@ -48,6 +48,15 @@ void TrapTweenScript::playTween() {
     }
 }
 
+TweenDef TrapTweenScript::ConfiguredDef() const {
+    TweenDef def;
+    def.time = tweenTime;
+    def.delay = tweenDelay;
+    def.easeType = tweenEaseType;
+    def.loopType = loopTween;
+    return def;
+}
+
 void TrapTweenScript::MoveAlongPath() {
     if (!tweenPathParent) return;
     std::vector<Vector3> points;
@@ -56,12 +65,8 @@ void TrapTweenScript::MoveAlongPath() {
     path.speed = tweenSpeed;
     path.moveToPath = true;
     path.orientToPath = orientToPath;
-    TweenDef def;
-    def.time = tweenTime;  // used only when tweenSpeed is 0
-    def.delay = tweenDelay;
-    def.easeType = tweenEaseType;
-    def.loopType = loopTween;
-    Tween::MoveOnPath(gameObject(), std::move(points), path, def);
+    // tweenTime counts only when there is no tweenSpeed.
+    Tween::MoveOnPath(gameObject(), std::move(points), path, ConfiguredDef());
 }
 
 void TrapTweenScript::MoveFromOffset() {
@@ -76,11 +81,7 @@ void TrapTweenScript::MoveFromOffset() {
         case MoveType::reverse: from.z += moveDistance; break;
         default: return;
     }
-    TweenDef def;
-    def.time = tweenTime;
-    def.delay = tweenDelay;
-    def.easeType = tweenEaseType;
-    def.loopType = loopTween;
+    TweenDef def = ConfiguredDef();
     def.isLocal = IsLocal;
     Tween::MoveFrom(gameObject(), from, def);
 }
@@ -97,10 +98,8 @@ void TrapTweenScript::Rotate() {
             return;
         case RotateType::toAnAngle:
         case RotateType::fromAnAngle:
-            def.time = tweenTime;
-            def.delay = tweenDelay;
-            def.easeType = tweenEaseType;
-            def.loopType = loopTween;
+            def = ConfiguredDef();
+            def.isLocal = IsLocal_Rotation;
             if (rotationType == RotateType::toAnAngle)
                 Tween::RotateTo(gameObject(), {angle_X, angle_Y, angle_Z}, def);
             else
@@ -116,12 +115,7 @@ void TrapTweenScript::Rotate() {
 }
 
 void TrapTweenScript::ScaleFromSize() {
-    TweenDef def;
-    def.time = tweenTime;
-    def.delay = tweenDelay;
-    def.easeType = tweenEaseType;
-    def.loopType = loopTween;
-    Tween::ScaleFrom(gameObject(), {scale_X, scale_Y, scale_Z}, def);
+    Tween::ScaleFrom(gameObject(), {scale_X, scale_Y, scale_Z}, ConfiguredDef());
 }
 
 Vector3 TrapTweenScript::MovementVector(MoveType type, float distance) {

@@ -79,6 +79,8 @@ public:
 
 private:
     Routine StartMotion();
+    /// Time, delay, easing and loop mode as configured.
+    TweenDef ConfiguredDef() const;
     void MoveAlongPath();
     void MoveFromOffset();
     void Rotate();

@@ -16,20 +16,24 @@ protected:
         part_ = GameObject::Create(name)->AddComponent<TrapTweenScript>();
         return part_;
     }
+    /// A ping-pong move of `distance` over `time` (out and back) with its two pauses.
+    TrapTweenScript* MakePingPong(Move type, float distance, float time, float ping, float pong) {
+        TrapTweenScript* p = MakePart();
+        p->moveType = type;
+        p->loopTween = LoopType::pingPong;
+        p->moveDistance = distance;
+        p->tweenTime = time;
+        p->pingDelay = ping;
+        p->pongDelay = pong;
+        return p;
+    }
     float Y() const { return part_->transform()->localPosition().y; }
     float Yaw() const { return part_->transform()->localEulerAngles().y; }
     TrapTweenScript* part_ = nullptr;
 };
 
 TEST_F(TrapTweenScriptTest, PingPongUpWaitsGoesDownPausesAndComesBackForEver) {
-    TrapTweenScript* p = MakePart();
-    p->tweenType = TrapTweenScript::TweenType::move;
-    p->moveType = Move::up;
-    p->loopTween = LoopType::pingPong;
-    p->moveDistance = 4;
-    p->tweenTime = 2;
-    p->pingDelay = 0.5f;
-    p->pongDelay = 0.25f;
+    TrapTweenScript* p = MakePingPong(Move::up, 4, 2, 0.5f, 0.25f);
     // The chain is launched in the update of frame 2 and its tween first moves on frame 3, so the
     // cycle's clock starts at 2/60 s: pingDelay 0.5, down 1 s, pongDelay 0.25, up 1 s, and again
     // (2.75 s a cycle). Each leg is started by the last one's completion, and the chain keeps time.
@@ -98,13 +102,7 @@ TEST_F(TrapTweenScriptTest, ConstantRotationTurnsItsSpeedInFullTurnsEveryFiftySe
 }
 
 TEST_F(TrapTweenScriptTest, TurnablePartTurnsDuringTheLastFifthOfASecondOfEachPause) {
-    TrapTweenScript* p = MakePart();
-    p->moveType = Move::forward;
-    p->loopTween = LoopType::pingPong;
-    p->moveDistance = 6;
-    p->tweenTime = 2;
-    p->pingDelay = 1;
-    p->pongDelay = 0.5f;
+    TrapTweenScript* p = MakePingPong(Move::forward, 6, 2, 1, 0.5f);
     p->isTurnablee = true;
     p->_startAngle = 90;
     p->_endAngle = 270;
@@ -127,11 +125,7 @@ TEST_F(TrapTweenScriptTest, TurnablePartTurnsDuringTheLastFifthOfASecondOfEachPa
 }
 
 TEST_F(TrapTweenScriptTest, StopItweeenLetsTheRunningLegFinishAndLaunchesNoOther) {
-    TrapTweenScript* p = MakePart();
-    p->moveType = Move::up;
-    p->loopTween = LoopType::pingPong;
-    p->moveDistance = 4;
-    p->tweenTime = 2;
+    TrapTweenScript* p = MakePingPong(Move::up, 4, 2, 0, 0);
     RunUntil(0.5);
     EXPECT_TRUE(Tween::HasRunningTween(p->gameObject()));
     p->stopItweeen = true;
