@@ -1,9 +1,7 @@
 #include "app/Commands.h"
-#include "EngineSetup.h"
-#include "game/traps/TrapTypes.h"
+#include "game/GameSetup.h"
 
 int main(int argc, char** argv) {
-    hr::InitEngine();
-    hr::game::RegisterTrapTypes();
+    hr::game::InitGame();
     return hr::app::Main(argc, argv);
 }

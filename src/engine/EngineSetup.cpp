@@ -7,6 +7,7 @@
 #include "core/GameObject.h"
 #include "physics/MeshCollider.h"
 #include "physics/PhysicsModule.h"
+#include "platform/PlatformModule.h"
 #include "platform/Prefs.h"
 #include "reflect/CoreTypes.h"
 #include "render/MeshRenderer.h"
@@ -27,6 +28,7 @@ void InitEngine() {
     RegisterUITypes(), InstallUI();
     RegisterPhysicsTypes(), InstallPhysics();
     RegisterAudioTypes(), InstallAudio();
+    RegisterPlatformTypes(), InstallPlatform();
     // Mesh colliders take the bounds of the mesh their object draws.
     MeshCollider::SetBoundsSource([](const GameObject& object, Vector3* center, Vector3* size) {
         auto* r = object.GetComponent<MeshRenderer>();

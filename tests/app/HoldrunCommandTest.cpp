@@ -47,6 +47,8 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
         "sim NoSuchScene",
         "sim Demo --input /no/such/file.json",
         "sim Demo --dump-at 1,x",
+        "sim Demo --ad-fill 2",
+        "play --ad-latency soon",
         "frobnicate",
     };
     for (const char* args : cases) {

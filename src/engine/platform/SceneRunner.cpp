@@ -17,6 +17,7 @@
 #include "core/Runtime.h"
 #include "core/Scene.h"
 #include "core/Time.h"
+#include "platform/PlatformModule.h"
 #include "platform/Prefs.h"
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
@@ -139,6 +140,14 @@ bool SceneRunner::Start(std::string* error) {
         *error = "--dump-every must be 0 or more";
         return false;
     }
+    if (!(options_.adFill >= 0 && options_.adFill <= 1)) {
+        *error = "--ad-fill must be a share of loads between 0 and 1";
+        return false;
+    }
+    if (!(options_.adLatency >= 0 && options_.adLatency <= 3600)) {
+        *error = "--ad-latency must be a time in seconds, 0 to 3600";
+        return false;
+    }
     totalFrames_ = options_.frames ? *options_.frames
                                    : static_cast<int>(std::llround(options_.seconds.value_or(10.0) / options_.dt));
 
@@ -163,6 +172,7 @@ bool SceneRunner::Start(std::string* error) {
     Prefs::Open(dataDir + "/prefs.json");
 
     Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
+    OpenServices({dataDir, options_.adFill, options_.adLatency, options_.seed.value_or(Random::kDefaultSeed)});
 
     impl_->dumpNone = options_.dump == "none";
     impl_->dumpAll = options_.dump == "all";
@@ -318,6 +328,7 @@ void SceneRunner::Finish() {
     if (!impl_->dumpNone && impl_->lastDumpedAt != std::to_string(frame_)) out_ << DumpLine() << '\n';
     out_.flush();
     Runtime::Get().Quit();
+    CloseServices();
     Prefs::Close();
     LogToFile("");
 }

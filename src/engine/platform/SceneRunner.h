@@ -31,6 +31,8 @@ struct RunnerOptions {
     double dumpEvery = 0;            ///< dump period; 0 = off
     std::string dataDir;             ///< saved settings and log; default the XDG data directory
     std::string contentDir;          ///< default the project's content/
+    double adFill = 1;               ///< house adverts: share of loads that fill, 0..1
+    double adLatency = 0.5;          ///< house adverts: seconds from a load to its result
 };
 
 class SceneRunner {
