@@ -2,8 +2,10 @@
 
 #include "EngineSetup.h"
 #include "game/ads/AdsTypes.h"
+#include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -14,6 +16,8 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterTrapTypes();
+    RegisterAudioTypes();
     RegisterAdsTypes();
 }
 
