@@ -1,11 +1,6 @@
 // Each trap fixture played as `holdrun sim` plays it, with the pedal held from the start: the trap
 // runs through its stages (or keeps its red lights), and the whole group is counted and paid at
 // the crossing trigger, which clears the racers' flags and sees every racer leave.
-#include <filesystem>
-#include <sstream>
-
-#include <unistd.h>
-
 #include "TrapTestSupport.h"
 #include "core/Log.h"
 #include "game/race/OpponentTrapDetector.h"
@@ -14,7 +9,7 @@
 #include "game/traps/TimedTrap.h"
 #include "game/traps/TrapCrossedScript.h"
 #include "game/traps/TrapPipe_Script.h"
-#include "platform/SceneRunner.h"
+#include "support/QuietRun.h"
 
 namespace hr::game::test {
 namespace {
@@ -65,16 +60,8 @@ protected:
 
     Journal Run(const std::string& fixture, double seconds) {
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/traps/";
-        const std::string data =
-            (std::filesystem::temp_directory_path() / ("holdrun-traps-" + std::to_string(::getpid()))).string();
-        RunnerOptions o;
-        o.scene = dir + fixture + ".json";
-        o.inputFile = dir + "hold.json";
-        o.seconds = seconds;
-        o.dump = "none";
-        o.dataDir = data;
-        std::ostringstream out;
-        SceneRunner runner(o, out);
+        hr::test::QuietRun run(dir + fixture + ".json", dir + "hold.json", seconds, "traps");
+        SceneRunner& runner = run.runner();
         std::string err;
         Journal j;
         LogCapture log;
@@ -95,8 +82,6 @@ protected:
             if (j.counts.empty() || j.counts.back() != crossing->count) j.counts.push_back(crossing->count);
             j.mostExits = std::max(j.mostExits, TrapCrossedScript::NumberOfPlayersCrossed);
         }
-        runner.Finish();
-        std::filesystem::remove_all(data);
         j.fullCrossings = log.Count("popPerfectpopPerfect ");
         return j;
     }
