@@ -5,6 +5,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -15,6 +16,8 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterTrapTypes();
+    RegisterAudioTypes();
     RegisterAdsTypes();
     RegisterAudioTypes();
 }
