@@ -19,7 +19,6 @@ void InitGame() {
     RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
-    RegisterAudioTypes();
 }
 
 }  // namespace hr::game
