@@ -6,6 +6,7 @@
 #include "game/character/CharacterTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -16,8 +17,9 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
-    RegisterAdsTypes();
+    RegisterTrapTypes();
     RegisterAudioTypes();
+    RegisterAdsTypes();
     RegisterPromoTypes();
 }
 
