@@ -55,9 +55,8 @@ BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_FrameScene(benchmark::State& state) {
     Setup();
     std::string path = bench::WriteScene(static_cast<int>(state.range(0)), true);
-    std::string err = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
-    if (!err.empty()) {
-        state.SkipWithError(err.c_str());
+    if (Status loaded = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single); !loaded) {
+        state.SkipWithError(loaded.ToString().c_str());
         return;
     }
     for (int i = 0; i < 10; ++i) Runtime::Get().Frame(1.0 / 60);
@@ -99,8 +98,8 @@ void BM_SceneLoad(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::string path = WriteScene(n);
     for (auto _ : state) {
-        std::string err = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
-        if (!err.empty()) state.SkipWithError(err.c_str());
+        if (Status loaded = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single); !loaded)
+            state.SkipWithError(loaded.ToString().c_str());
     }
     state.counters["objects_per_s"] =
         benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);

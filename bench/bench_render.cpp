@@ -102,22 +102,17 @@ void RenderScene(benchmark::State& state, const std::string& path) {
     setenv("LP_NUM_THREADS", "2", 0);
     constexpr int kW = 720, kH = 1280;
     EglOffscreen target;
-    std::string error;
-    if (!target.Create(kW, kH, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     GlRenderer renderer;
-    if (!renderer.Init(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    Status ready = target.Create(kW, kH);
+    if (ready) ready = renderer.Init();
+    if (ready) {
+        InitEngine();
+        Runtime::Get().Reset();
+        Screen::SetSize(kW, kH);
+        ready = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
     }
-    InitEngine();
-    Runtime::Get().Reset();
-    Screen::SetSize(kW, kH);
-    error = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
+    if (!ready) {
+        state.SkipWithError(ready.ToString().c_str());
         return;
     }
     target.Bind();

@@ -78,10 +78,11 @@ bool Animator::EnsureSetup() {
     for (const AnimatorStateDef& s : m.ctrl->states) {
         Hooks list;
         for (const StateBehaviourDef& b : s.behaviours) {
-            std::string err;
-            auto hook = CreateStateMachineBehaviour(b.type, b.fields.get(), "state " + s.name, &err);
-            if (hook) list.push_back(std::move(hook));
-            else Log("Animator on " + gameObject()->Path() + ": " + err);
+            // Checked when the controller was read, so this only fails for a hook type that has been
+            // registered differently since; the state then runs without it.
+            auto hook = CreateStateMachineBehaviour(b.type, b.fields.get());
+            if (hook) list.push_back(std::move(*hook));
+            else Log("Animator on " + gameObject()->Path() + ": " + hook.status().Within("", "state " + s.name).ToString());
         }
         m.hooks.push_back(std::move(list));
     }

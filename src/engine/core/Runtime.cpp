@@ -9,6 +9,7 @@
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Presentation.h"
 #include "core/Time.h"
 #include "reflect/Registry.h"
 #include "reflect/SceneLoader.h"
@@ -365,8 +366,8 @@ void Runtime::FireInvokes() {
         else
             inv.dead = true;
         std::string method = inv.method;  // the call may add invokes and move this one
-        std::string err = CallMethod(owner, method, MethodArg::None());
-        if (!err.empty()) Log("Invoke: " + err);
+        // A delayed call to a method that is not there does nothing but say so, as the game expects.
+        if (Status called = CallMethod(owner, method, MethodArg::None()); !called) Log("Invoke: " + called.ToString());
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                   [](const std::unique_ptr<InvokeState>& v) { return v->dead; }),
@@ -512,65 +513,67 @@ void Runtime::ProcessSceneLoads() {
     }
     sceneRequests_ = std::move(later);
     for (auto& r : now) {
-        std::string err = LoadSceneFile(r);
-        if (!err.empty()) Log(err);
+        // A scene that is missing or bad loads nothing; the game goes on with the scenes it has.
+        Status loaded = LoadSceneFile(r);
+        if (!loaded) Log(loaded.ToString());
         if (r.op) {
             r.op->isDone = true;
             r.op->progress = 1;
-            r.op->failed = !err.empty();
-            r.op->error = err;
+            r.op->failed = !loaded.ok();
+            r.op->error = loaded.ToString();
         }
     }
 }
 
-std::string Runtime::LoadSceneFile(const SceneRequest& req) {
+Status Runtime::LoadSceneFile(const SceneRequest& req) {
     std::string name = req.name;
     if (req.buildIndex >= 0) {
         name = Content::SceneNameAt(req.buildIndex);
-        if (name.empty()) return "LoadScene: no scene at build index " + std::to_string(req.buildIndex);
+        if (name.empty()) return Status::At("", "LoadScene: no scene at build index " + std::to_string(req.buildIndex));
     }
     std::string path = Content::ScenePath(name);
-    if (path.empty()) return "LoadScene: scene '" + name + "' is not in the build list";
+    if (path.empty()) return Status::At("", "LoadScene: scene '" + name + "' is not in the build list");
     return LoadSceneNow(path, req.mode);
 }
 
-std::string Runtime::LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode) {
+Status Runtime::LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode) {
     std::string path = nameOrPath;
     if (path.find('/') == std::string::npos && path.find(".json") == std::string::npos) {
         path = Content::ScenePath(nameOrPath);
-        if (path.empty()) return "LoadScene: scene '" + nameOrPath + "' is not in the build list";
+        if (path.empty()) return Status::At("", "LoadScene: scene '" + nameOrPath + "' is not in the build list");
     }
-    SceneDocument doc;
-    std::string err = SceneLoader::ReadFile(path, doc);
-    if (!err.empty()) return err;
+    Result<SceneDocument> doc = SceneLoader::ReadFile(path);
+    if (!doc) return doc.status();
+    return LoadSceneDocument(*doc, mode);
+}
 
+Status Runtime::LoadSceneDocument(const SceneDocument& doc, LoadSceneMode mode) {
+    // The new scene is built dormant first, so a bad one leaves the running scenes as they are.
+    Scene* scene = NewScene(doc.name, doc.file, Content::BuildIndexOf(doc.name));
+    std::vector<GameObject*> roots;
+    if (Status built = SceneLoader::Build(doc, scene, roots); !built) {
+        for (GameObject* r : roots) DestroyNow(r);
+        std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+        return built;
+    }
     if (mode == LoadSceneMode::Single) {
+        // The old scenes end before the new one wakes.
         std::vector<std::unique_ptr<Scene>> old;
-        old.swap(scenes_);
+        for (auto& s : scenes_)
+            if (s.get() != scene) old.push_back(std::move(s));
+        std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s; });
         active_ = nullptr;
         for (auto& s : old) {
-            std::vector<GameObject*> roots = s->roots;
-            for (GameObject* r : roots) DestroyNow(r);
+            for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
             s->isLoaded = false;
         }
         CompactBehaviours();
-    }
-    Scene* scene = NewScene(doc.name, path, Content::BuildIndexOf(doc.name));
-    std::vector<GameObject*> roots;
-    err = SceneLoader::Build(doc, scene, roots);
-    if (!err.empty()) {
-        for (GameObject* r : roots) DestroyNow(r);
-        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
-                                     [&](const std::unique_ptr<Scene>& s) { return s.get() == scene; }),
-                      scenes_.end());
-        if (active_ == scene) active_ = nullptr;
-        return err;
     }
     if (mode == LoadSceneMode::Single || !active_) active_ = scene;
     scene->isLoaded = true;
     for (GameObject* r : roots) Activate(r);
     sceneLoaded_.Invoke(scene, mode);
-    return "";
+    return {};
 }
 
 // ---- reset and quit -------------------------------------------------------------------------------
@@ -598,6 +601,7 @@ void Runtime::Reset() {
     current_ = nullptr;
     Time::Reset();
     Input::Reset();
+    Screen::SetSize(720, 1280);
     for (auto& h : resetHooks()) h();
 }
 

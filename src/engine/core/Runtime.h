@@ -17,12 +17,14 @@
 #include "core/Object.h"
 #include "core/Routine.h"
 #include "core/Scene.h"
+#include "core/Status.h"
 
 namespace hr {
 
 class Behaviour;
 class Component;
 class GameObject;
+struct SceneDocument;
 
 /// Where modules (physics, tweens, input, rendering, saved settings) plug into the frame.
 enum class FramePhase {
@@ -92,8 +94,11 @@ public:
     /// Wakes a tree built dormant (scene load, Instantiate): Awake and OnEnable in tree order.
     void Activate(GameObject* root);
     Event<Scene*, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
-    /// Loads a scene now, outside the frame (the scene runner's first scene). Returns the error, or "".
-    std::string LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode);
+    /// Loads a scene now, outside the frame (the scene runner's first scene): a build-list name or a
+    /// scene file's path. A bad scene leaves nothing of itself behind.
+    Status LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode);
+    /// Loads an already parsed scene now (tools, fuzzing).
+    Status LoadSceneDocument(const SceneDocument& doc, LoadSceneMode mode);
 
 private:
     Runtime();
@@ -114,7 +119,7 @@ private:
     void FireInvokes();
     void ProcessDestroys();
     void CompactBehaviours();
-    std::string LoadSceneFile(const SceneRequest& req);
+    Status LoadSceneFile(const SceneRequest& req);
 
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> pendingStarts_;

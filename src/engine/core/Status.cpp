@@ -15,6 +15,17 @@ std::string Problem::ToString() const {
     return out;
 }
 
+std::string JoinPlace(const std::string& outer, const std::string& inner) {
+    if (outer.empty()) return inner;
+    if (inner.empty()) return outer;
+    return inner[0] == '[' ? outer + inner : outer + "." + inner;
+}
+
+Problem Problem::Within(const std::string& outerFile, const std::string& outerPlace) const {
+    if (file.empty() || file == outerFile) return {outerFile, JoinPlace(outerPlace, place), message};
+    return {outerFile, outerPlace, ToString()};
+}
+
 namespace detail {
 
 void AssertFailed(const char* cond, const char* why, const char* file, int line) {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/Status.h"
+
 namespace hr {
 
 class GameObject;
@@ -24,16 +26,20 @@ struct SceneDocument {
 
 class SceneLoader {
 public:
-    /// Reads and parses a scene file. Returns "" or an error naming the file.
-    static std::string ReadFile(const std::string& path, SceneDocument& out);
+    /// Parses a scene file's text; `file` names it in problems.
+    static Result<SceneDocument> Parse(const std::string& text, const std::string& file);
+    /// Reads and parses a scene file.
+    static Result<SceneDocument> ReadFile(const std::string& path);
     /// Builds the scene's objects dormant (not awake) as roots of `scene`; `roots` receives them.
-    /// On error returns "file: place (object path): problem", and `roots` holds what was built so far.
-    static std::string Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots);
-    /// The template of a prefab, loaded on first use into the template store. Null and `error` set
-    /// when the prefab is missing or bad.
-    static GameObject* Template(const std::string& prefabName, std::string* error);
+    /// A problem names the file, the place and the object ("objects[0].components[1].size (object
+    /// Root/Child)"); `roots` then holds what was built so far.
+    static Status Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots);
+    /// The template of a prefab, loaded on first use into the template store.
+    static Result<GameObject*> Template(const std::string& prefabName);
     /// Builds a template from an object description in memory (tests and tools).
-    static GameObject* TemplateFromJson(const nlohmann::json& object, const std::string& label, std::string* error);
+    static Result<GameObject*> TemplateFromJson(const nlohmann::json& object, const std::string& label);
+    /// Forgets the prefab files read and the templates built (engine reset).
+    static void ClearCache();
 
 private:
     struct Builder;

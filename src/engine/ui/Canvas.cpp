@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/GameObject.h"
+#include "core/Presentation.h"
 #include "reflect/Registry.h"
-#include "render/RenderTypes.h"
 #include "ui/RectTransform.h"
 
 namespace hr {

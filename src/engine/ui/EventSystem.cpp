@@ -5,9 +5,6 @@
 
 #include "core/GameObject.h"
 #include "core/Log.h"
-#include "physics/Collider.h"
-#include "physics/Physics.h"
-#include "render/Camera.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/EventTrigger.h"
@@ -24,6 +21,8 @@ struct PointerState {
     Vector2 pressPosition{0, 0};
     Vector2 lastPosition{0, 0};
 };
+
+EventSystem::WorldPicker g_worldPicker = nullptr;  // installed once at start-up
 
 std::map<int, PointerState>& pointers() {
     static std::map<int, PointerState> p;
@@ -193,8 +192,7 @@ GameObject* EventSystem::Raycast(const Vector2& canvasPoint) {
 }
 
 GameObject* EventSystem::RaycastWorld(const Vector2& canvasPoint) {
-    Camera* cam = Camera::main();
-    if (!cam) return nullptr;
+    if (!g_worldPicker) return nullptr;
     // Canvas units to pixels by the screen canvases' scale (all share the reference resolution).
     float s = 1;
     for (Canvas* c : Canvas::DrawOrder())
@@ -202,13 +200,10 @@ GameObject* EventSystem::RaycastWorld(const Vector2& canvasPoint) {
             s = c->scaleFactor > 0 ? c->scaleFactor : 1;
             break;
         }
-    Vector3 origin, dir;
-    cam->ScreenPointToRay(canvasPoint * s, &origin, &dir);
-    RaycastHit hit;
-    if (!Physics::Raycast(origin, dir, hit, cam->farClipPlane, cam->cullingMask & Physics::DefaultRaycastLayers)) return nullptr;
-    Collider* c = hit.collider.get();
-    return c ? c->gameObject() : nullptr;
+    return g_worldPicker(canvasPoint * s);
 }
+
+void EventSystem::SetWorldPicker(WorldPicker picker) { g_worldPicker = picker; }
 
 void EventSystem::UpdateLayout() {
     for (Canvas* c : Canvas::DrawOrder()) {

@@ -193,7 +193,7 @@ struct GlRendererImpl {
     std::vector<rig::PartPose> rigParts;
 
     // ---- setup (GlRenderer.cpp) ----
-    bool Init(std::string* error);
+    Status Init();
     void Render(int w, int h);
     /// Adds a draw call just made to the frame's stats.
     void CountDraw(GLenum mode, GLsizei count, GLsizei instances = 1);

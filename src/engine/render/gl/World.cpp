@@ -170,7 +170,7 @@ const std::shared_ptr<Mesh>& GlRendererImpl::Lod(const std::shared_ptr<Mesh>& me
             if (!p.count("segments") || p["segments"] <= segments) return nullptr;
             p["segments"] = segments;
             if (p.count("rings")) p["rings"] = std::min(p["rings"], rings);
-            return Mesh::Generate(gen, p);
+            return Mesh::Generate(gen, p).value_or(nullptr);
         };
         set.medium = make(10, gen == "Sphere" ? 6 : 3);
         set.coarse = make(6, gen == "Sphere" ? 4 : 2);
