@@ -91,10 +91,7 @@ void InstallAnim() {
         detail::AdvanceAnimators();
         detail::AdvanceClipPlayers();
     });
-    Runtime::AddResetHook([] {
-        AnimatorController::ClearCache();
-        detail::ResetAnimatorReports();
-    });
+    Runtime::AddResetHook([] { AnimatorController::ClearCache(); });
 }
 
 }  // namespace hr

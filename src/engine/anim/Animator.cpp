@@ -4,27 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "anim/AnimInternal.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "core/Time.h"
 #include "reflect/Json.h"
 
 namespace hr {
 namespace {
-
-std::vector<Ref<Animator>>& animators() {
-    static std::vector<Ref<Animator>> a;
-    return a;
-}
-
-// Problems already logged, by controller and parameter name, so each shows once.
-std::set<std::string>& reported() {
-    static std::set<std::string> r;
-    return r;
-}
 
 using Hooks = std::vector<std::unique_ptr<StateMachineBehaviour>>;
 
@@ -91,7 +80,7 @@ bool Animator::EnsureSetup() {
 
 void Animator::Report(const std::string& name, const std::string& problem) {
     std::string ctrl = m_->ctrl ? m_->ctrl->name : std::string("(none)");
-    if (!reported().insert(ctrl + "\n" + problem + "\n" + name).second) return;
+    if (!detail::AnimLists::Get().reported.insert(ctrl + "\n" + problem + "\n" + name).second) return;
     Log("Animator on " + gameObject()->Path() + ": " + problem + " \"" + name + "\" (controller " + ctrl + ")");
 }
 
@@ -306,25 +295,21 @@ void Animator::Rebind() {
 
 // ---- frame --------------------------------------------------------------------------------------
 
-void Animator::OnEnable() { animators().push_back(Ref<Animator>(this)); }
+detail::AnimLists& detail::AnimLists::Get() { return Runtime::Get().State<AnimLists>(); }
+
+void Animator::OnEnable() { detail::AnimLists::Get().animators.Add(this, listSlot_); }
 
 void Animator::OnDisable() {
-    auto& v = animators();
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Animator>& r) { return !r || r.get() == this; }), v.end());
+    detail::AnimLists::Get().animators.Remove(listSlot_);
     if (!keepAnimatorStateOnDisable && m_->ctrl && !m_->busy) Rebind();
 }
 
 void detail::AdvanceAnimators() {
-    std::erase_if(animators(), [](const Ref<Animator>& r) { return !r; });
-    std::vector<Ref<Animator>> list = animators();  // hooks may enable or disable animators
-    for (const Ref<Animator>& r : list) {
-        Animator* a = r.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+    // State hooks may enable or disable animators: those disabled meanwhile are skipped.
+    AnimLists::Get().animators.ForEach([](Animator* a) {
         a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
-    }
+    });
 }
-
-void detail::ResetAnimatorReports() { reported().clear(); }
 
 // ---- registration -------------------------------------------------------------------------------
 

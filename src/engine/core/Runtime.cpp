@@ -55,10 +55,6 @@ struct Runtime::DestroyRequest {
     double due = 0;
 };
 
-namespace {
-uint64_t g_pass = 0;  // counts resume passes; waits for the fixed step or frame end use it
-}
-
 Runtime::Runtime() {}
 
 Runtime& Runtime::Get() {
@@ -90,10 +86,14 @@ size_t Runtime::behaviourCount() const {
 
 // ---- the frame ------------------------------------------------------------------------------------
 
+int detail::NextRunStateIndex() {
+    static int next = 0;  // numbers state types, which stay what they are for the whole process
+    return next++;
+}
+
 void Runtime::Frame(double realDelta) {
-    static float lastScale = 1;
-    if (Time::timeScale < 0 || !std::isfinite(Time::timeScale)) Time::timeScale = lastScale;
-    lastScale = Time::timeScale;
+    if (Time::timeScale < 0 || !std::isfinite(Time::timeScale)) Time::timeScale = lastTimeScale_;
+    lastTimeScale_ = Time::timeScale;
 
     if (!(realDelta >= 0)) realDelta = 0;
     realtime_ += realDelta;
@@ -186,6 +186,27 @@ void Runtime::RunPendingStarts() {
     }
 }
 
+void Runtime::Wake(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    if (c->isBehaviour_) OnBehaviourAwake(static_cast<Behaviour*>(c));
+    c->Awake();
+}
+
+void Runtime::Enable(Component* c) {
+    if (c->enabledCalled_ || c->destroying_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_ || !c->IsEnabledSelf())
+        return;
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    if (c->isBehaviour_) RequestStart(static_cast<Behaviour*>(c));
+}
+
+void Runtime::Disable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    c->OnDisable();
+}
+
 void Runtime::OnBehaviourAwake(Behaviour* b) {
     if (b->listIndex_ != UINT32_MAX) return;
     b->listIndex_ = static_cast<uint32_t>(behaviours_.size());
@@ -269,12 +290,11 @@ void Runtime::SuspendCurrent(coro::coroutine_handle<> where, detail::WaitKind ki
     current_->remaining = amount;
     current_->until = std::move(until);
     current_->suspendFrame = Time::frameCount;
-    current_->suspendPass = g_pass;
+    current_->suspendPass = resumePass_;
 }
 
 void Runtime::ResumeRoutines(detail::WaitKind phase) {
-    ++g_pass;
-    const uint64_t pass = g_pass;
+    const uint64_t pass = ++resumePass_;
     for (size_t i = 0, n = routines_.size(); i < n; ++i) {
         RoutineState& r = *routines_[i];
         if (r.dead || r.executing) continue;
@@ -397,25 +417,13 @@ void Runtime::ProcessDestroys() {
     CompactBehaviours();
 }
 
-namespace {
-
-void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
-    out.push_back(go);
-    for (Transform* c : go->transform()->children()) CollectTree(c->gameObject(), out);
-}
-
-}  // namespace
-
 void Runtime::DestroyNow(Object* target) {
     if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->destroying_ || c == c->transform()) return;
         c->destroying_ = true;
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
-        }
+        Disable(c);
         if (c->awoken_) c->OnDestroy();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) OnBehaviourDestroyed(b);
+        if (c->isBehaviour_) OnBehaviourDestroyed(static_cast<Behaviour*>(c));
         auto& list = c->gameObject_->components_;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
         delete c;
@@ -424,15 +432,15 @@ void Runtime::DestroyNow(Object* target) {
     auto* go = dynamic_cast<GameObject*>(target);
     if (!go) return;
     std::vector<GameObject*> tree;
-    CollectTree(go, tree);
+    WalkTree(go, [&](GameObject* o, int) {
+        tree.push_back(o);
+        return WalkStep::Into;
+    });
     RefBase rootRef(go);
     for (GameObject* o : tree)
         for (Component* c : std::vector<Component*>(o->components_)) {
             c->destroying_ = true;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
+            Disable(c);
         }
     for (GameObject* o : tree)
         for (Component* c : std::vector<Component*>(o->components_))
@@ -440,7 +448,7 @@ void Runtime::DestroyNow(Object* target) {
     for (GameObject* o : tree) {
         o->activeInHierarchy_ = false;
         for (Component* c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c)) OnBehaviourDestroyed(b);
+            if (c->isBehaviour_) OnBehaviourDestroyed(static_cast<Behaviour*>(c));
     }
     if (!rootRef.Resolve()) return;
     go->transform()->DetachFromParentList();
@@ -460,6 +468,14 @@ Scene* Runtime::NewScene(const std::string& name, const std::string& path, int b
     Scene* raw = s.get();
     scenes_.push_back(std::move(s));
     return raw;
+}
+
+std::vector<Scene*> Runtime::liveScenes() {
+    std::vector<Scene*> out;
+    out.reserve(scenes_.size() + 1);
+    for (auto& s : scenes_) out.push_back(s.get());
+    out.push_back(keepAliveScene());
+    return out;
 }
 
 Scene* Runtime::activeScene() {
@@ -579,12 +595,10 @@ Status Runtime::LoadSceneDocument(const SceneDocument& doc, LoadSceneMode mode) 
 // ---- reset and quit -------------------------------------------------------------------------------
 
 void Runtime::Reset() {
-    for (auto* list : {&scenes_})
-        for (auto& s : *list)
-            for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
-    for (Scene* s : {keepAlive_.get(), templates_.get()})
-        if (s)
-            for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
+    std::vector<Scene*> all = liveScenes();
+    all.push_back(templateScene());
+    for (Scene* s : all)
+        for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
     scenes_.clear();
     keepAlive_.reset();
     templates_.reset();
@@ -598,7 +612,14 @@ void Runtime::Reset() {
     sceneLoaded_.Clear();
     accumulator_ = time_ = unscaledTime_ = realtime_ = fixedTime_ = 0;
     lastFixedSteps_ = 0;
+    lastTimeScale_ = 1;
+    resumePass_ = 0;
+    nextRoutineId_ = 1;
+    nextSceneHandle_ = 1;
     current_ = nullptr;
+    // Every object is gone, so no component is in a state's lists any more.
+    for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it) states_[static_cast<size_t>(*it)].reset();
+    stateOrder_.clear();
     Time::Reset();
     Input::Reset();
     Screen::SetSize(720, 1280);

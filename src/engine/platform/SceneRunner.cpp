@@ -278,14 +278,11 @@ std::string SceneRunner::DumpLine() const {
     Scene* active = SceneManager::GetActiveScene();
     line["scene"] = active ? active->name : "";
     json objects = json::array();
-    std::function<void(GameObject*)> walk = [&](GameObject* go) {
-        objects.push_back(DumpObject(go));
-        for (Transform* t : go->transform()->children()) walk(t->gameObject());
-    };
     if (impl_->dumpAll) {
-        for (auto& s : Runtime::Get().scenes())
-            for (GameObject* r : s->roots) walk(r);
-        for (GameObject* r : Runtime::Get().keepAliveScene()->roots) walk(r);
+        WalkWorld([&](GameObject* go, int) {
+            objects.push_back(DumpObject(go));
+            return WalkStep::Into;
+        });
     } else {
         for (const std::string& p : impl_->dumpPaths) {
             if (GameObject* go = FindObjectByPath(p)) {

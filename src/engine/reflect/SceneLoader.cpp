@@ -23,10 +23,8 @@ struct PrefabCache {
     std::vector<std::string> loading;  // names being built, to catch prefabs that contain themselves
 };
 
-PrefabCache& cache() {
-    static PrefabCache c;
-    return c;
-}
+// The prefab files read and the templates built belong to the run.
+PrefabCache& cache() { return Runtime::Get().State<PrefabCache>(); }
 
 const std::vector<std::string> kObjectKeys = {"name",   "tag",      "layer",      "active",  "position",
                                               "rotation", "scale", "components", "children", "prefab"};
@@ -362,7 +360,5 @@ Result<GameObject*> SceneLoader::TemplateFromJson(const json& object, const std:
     if (!go) DropRootAt(b.scene, root);
     return go;
 }
-
-void SceneLoader::ClearCache() { cache() = PrefabCache{}; }
 
 }  // namespace hr

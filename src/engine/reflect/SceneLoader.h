@@ -2,7 +2,8 @@
 // {"name", "tag", "layer", "active", "position", "rotation", "scale", "components": [{"type": T, field: value}],
 // "children": [...]} or a prefab instance {"prefab": "Name", ...overrides}. A prefab file
 // (content/prefabs/<Name>.json) holds one object. References are {"ref": "Root/Child#2"} (from the scene
-// root; inside a prefab, from the prefab's root) or {"prefab": "Name"} for templates.
+// root; inside a prefab, from the prefab's root) or {"prefab": "Name"} for templates. Prefab files are
+// read once per run (Runtime::Reset forgets them, and the templates built from them).
 #pragma once
 
 #include <memory>
@@ -38,8 +39,6 @@ public:
     static Result<GameObject*> Template(const std::string& prefabName);
     /// Builds a template from an object description in memory (tests and tools).
     static Result<GameObject*> TemplateFromJson(const nlohmann::json& object, const std::string& label);
-    /// Forgets the prefab files read and the templates built (engine reset).
-    static void ClearCache();
 
 private:
     struct Builder;

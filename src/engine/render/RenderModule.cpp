@@ -112,7 +112,6 @@ void InstallRender() {
     Runtime::AddResetHook([] {
         Materials::Clear();
         Textures::Clear();
-        detail::ResetParticleSeeds();
     });
 }
 

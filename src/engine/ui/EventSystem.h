@@ -22,8 +22,10 @@
 
 namespace hr {
 
+class Canvas;
 class GameObject;
 class Graphic;
+class Outline;
 
 enum class PointerEventKind { Down, Up, Click, Drag };
 
@@ -33,6 +35,15 @@ struct PointerEventData {
     Vector2 delta{0, 0};         ///< drags: movement since the last drag event
     Vector2 pressPosition{0, 0};
     GameObject* pressed = nullptr;  ///< the object that took the press
+};
+
+/// A drawn graphic as the renderer reads it: the UI owns this data, the renderer only draws it.
+struct DrawnGraphic {
+    Graphic* graphic = nullptr;
+    Canvas* rootCanvas = nullptr;  ///< the topmost enabled canvas above it, which decides how its tree draws
+    Color tint = Color::White();   ///< a button's tint for its state, when `tinted`
+    bool tinted = false;
+    Outline* outline = nullptr;    ///< an enabled outline on the graphic's object, or null
 };
 
 /// Mix into a component to receive pointer events on its object:
@@ -66,6 +77,8 @@ public:
     static void SetWorldPicker(WorldPicker picker);
     /// Every drawn graphic, back to front (the renderer's drawing order too).
     static void CollectGraphics(std::vector<Graphic*>& out);
+    /// The same graphics with what drawing them needs, gathered in the same walk (see DrawnGraphic).
+    static void CollectDrawList(std::vector<DrawnGraphic>& out);
     /// Reconciles every rect transform's placement (see RectTransform.h) and lays canvases out.
     static void UpdateLayout();
     /// Presses (down) or releases (up) the widget marked as the keyboard's hold target
