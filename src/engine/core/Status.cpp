@@ -22,7 +22,8 @@ std::string JoinPlace(const std::string& outer, const std::string& inner) {
 }
 
 Problem Problem::Within(const std::string& outerFile, const std::string& outerPlace) const {
-    if (file.empty() || file == outerFile) return {outerFile, JoinPlace(outerPlace, place), message};
+    if (file.empty()) return {outerFile, JoinPlace(outerPlace, place), message};
+    if (file == outerFile) return *this;  // already placed in that file
     return {outerFile, outerPlace, ToString()};
 }
 

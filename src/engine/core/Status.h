@@ -42,9 +42,10 @@ struct Problem {
 
     /// "file: place: message", leaving out the empty parts.
     std::string ToString() const;
-    /// This problem as seen from `place` in `file`: a problem with no file of its own, or in that same
-    /// file, sits under `place` ("materials[0]" + "colors.tint"); one found in another file (a prefab,
-    /// a material asset) keeps its whole text as the message, so both places show.
+    /// This problem as seen from `place` in `file`: a problem with no file of its own sits under
+    /// `place` ("materials[0]" + "colors.tint"); one already placed in that file stays as it is; one
+    /// found in another file (a prefab, a material asset) keeps its whole text as the message, so
+    /// both places show.
     Problem Within(const std::string& outerFile, const std::string& outerPlace) const;
 };
 

@@ -165,7 +165,7 @@ struct SceneLoader::Builder {
         if (j.contains("prefab")) {
             if (!j["prefab"].is_string()) return Fail(JoinPlace(where, "prefab"), "expected a prefab name");
             Result<GameObject*> instance = BuildPrefab(j["prefab"].get<std::string>(), parent, where);
-            if (!instance) return instance;
+            if (!instance) return instance.status().Within(file, where);
             go = *instance;
         } else {
             go = NewObject(parent, "GameObject");
@@ -194,8 +194,8 @@ struct SceneLoader::Builder {
         ctx.base = savedBase;
         ctx.baseName = savedBaseName;
         file = ctx.file = savedFile;
-        if (!built) return built;  // names the prefab's own file, so the scene's place is not added
-        ctx.current = savedCurrent;
+        ctx.current = built ? savedCurrent : go;  // a problem inside names the instance
+        if (!built) return built;
         return go;
     }
 
