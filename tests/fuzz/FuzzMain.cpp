@@ -4,12 +4,16 @@
 //
 //   fuzz_scene [-runs=N] [-seed=S] [-max_len=BYTES] [-timeout=SECONDS] CORPUS_DIR_OR_FILE...
 //
-// Every corpus file runs once as it is, then N inputs made from them: bytes flipped, set, cut,
-// repeated or inserted, numbers swapped for ones that sit on the edges of what fields hold, quoted
-// words swapped for others met in the corpus, and halves of two inputs joined. One input in sixteen
-// joins the pool the next ones are made from. A crash or a broken promise ends the program (the
+// Every corpus file runs once as it is, then N inputs made from them. Half the mutations work on the
+// text: bytes flipped, set, cut, repeated or inserted, numbers swapped for ones that sit on the edges
+// of what fields hold, quoted words swapped for others met in the corpus, and halves of two inputs
+// joined. The other half work on the JSON document, so the inputs get past the parser and into the
+// readers: a value swapped for an edge number, a corpus word, another type or a piece of another
+// input; an element or key dropped or repeated. Every input a reader takes, and one in sixteen of those
+// that still parse, joins the pool the next ones are made from. A crash or a broken promise ends the program (the
 // sanitizers report it); an input that takes longer than the timeout is written to
 // fuzz-slow-input.json and ends it too.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +26,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+bool g_accepted = false;  // the reader took the input now running (the targets say so)
+}
+extern "C" void HrFuzzAccepted() { g_accepted = true; }
 
 namespace {
 
@@ -101,6 +112,10 @@ std::vector<Bytes> Words(const std::vector<Bytes>& corpus) {
     return words;
 }
 
+using Json = nlohmann::ordered_json;
+
+Json ParseOrDiscard(const Bytes& b) { return Json::parse(b, nullptr, /*allow_exceptions=*/false); }
+
 class Mutator {
 public:
     Mutator(uint32_t seed, const std::vector<Bytes>& words) : rng_(seed), words_(words) {}
@@ -108,6 +123,7 @@ public:
     size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
 
     void Mutate(Bytes& b, const std::vector<Bytes>& pool) {
+        if (Below(2) == 0 && MutateJson(b, pool)) return;
         switch (Below(9)) {
             case 0:
                 if (!b.empty()) b[Below(b.size())] ^= static_cast<char>(1u << Below(8));
@@ -139,6 +155,64 @@ public:
     }
 
 private:
+    // Every value in a document, depth first, for picking one.
+    static void Collect(Json& j, std::vector<Json*>& out) {
+        out.push_back(&j);
+        if (j.is_structured())
+            for (auto& child : j) Collect(child, out);
+    }
+
+    Json Replacement(const std::vector<Bytes>& pool) {
+        switch (Below(6)) {
+            case 0: return Json::parse(kNumbers[Below(std::size(kNumbers))], nullptr, false);
+            case 1:
+                if (!words_.empty()) return Json::parse(words_[Below(words_.size())], nullptr, false);
+                return "";
+            case 2: {
+                const Json kinds[] = {nullptr, true, false, Json::array(), Json::object(), "", 0};
+                return kinds[Below(std::size(kinds))];
+            }
+            default: {  // a piece of another input
+                Json other = ParseOrDiscard(pool[Below(pool.size())]);
+                if (other.is_discarded()) return nullptr;
+                std::vector<Json*> values;
+                Collect(other, values);
+                return *values[Below(values.size())];
+            }
+        }
+    }
+
+    bool MutateJson(Bytes& b, const std::vector<Bytes>& pool) {
+        Json doc = ParseOrDiscard(b);
+        if (doc.is_discarded()) return false;
+        std::vector<Json*> values;
+        Collect(doc, values);
+        Json& at = *values[Below(values.size())];
+        const size_t n = at.is_structured() ? at.size() : 0;
+        switch (Below(4)) {
+            case 0:  // drop an element or a key
+                if (n == 0) return false;
+                if (at.is_array()) at.erase(Below(n));
+                else at.erase(std::next(at.begin(), static_cast<long>(Below(n))).key());
+                break;
+            case 1:  // repeat an element, or give a key of one object to this one
+                if (at.is_array() && n > 0) {
+                    Json copy = at[Below(n)];
+                    at.insert(at.begin() + static_cast<long>(Below(n + 1)), std::move(copy));
+                } else if (at.is_object() && !words_.empty()) {
+                    Json key = Json::parse(words_[Below(words_.size())], nullptr, false);
+                    if (!key.is_string()) return false;
+                    at[key.get<std::string>()] = Replacement(pool);
+                } else {
+                    return false;
+                }
+                break;
+            default: at = Replacement(pool); break;
+        }
+        b = doc.dump(Below(2) == 0 ? -1 : 1);
+        return true;
+    }
+
     void SwapNumber(Bytes& b) {
         size_t at = Below(b.size() + 1);
         size_t start = b.find_first_of("-0123456789", at);
@@ -172,6 +246,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     double slowest = 0;
     auto run = [&](const Bytes& input) {
+        g_accepted = false;
         auto t0 = Clock::now();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -186,10 +261,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < seeds; ++i) run(pool[i]);
     for (long i = 0; i < o.runs; ++i) {
         Bytes input = pool[mutator.Below(pool.size())];
-        for (size_t k = 0, n = 1 + mutator.Below(4); k < n; ++k) mutator.Mutate(input, pool);
+        for (size_t k = 0, n = 1 + mutator.Below(mutator.Below(2) == 0 ? 1 : 4); k < n; ++k) mutator.Mutate(input, pool);
         if (input.size() > o.maxLen) input.resize(o.maxLen);
         run(input);
-        if (i % 16 == 0) {
+        if (g_accepted || (i % 16 == 0 && !ParseOrDiscard(input).is_discarded())) {
             if (pool.size() < 512) pool.push_back(input);
             else pool[seeds + mutator.Below(pool.size() - seeds)] = input;
         }

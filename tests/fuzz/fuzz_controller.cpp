@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     json j;
     if (!ParseJson(fuzz::Text(data, size), "controller.json", j)) return 0;
     Result<std::shared_ptr<AnimatorController>> ctrl = AnimatorController::FromJson(j, "fuzz");
+    fuzz::Reached("parsed");
     if (!ctrl) return 0;
+    fuzz::Accepted("read and run");
     Runtime& rt = Runtime::Get();
     auto* a = GameObject::Create("Runner")->AddComponent<Animator>();
     a->controller = *ctrl;

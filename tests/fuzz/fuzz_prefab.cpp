@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ParseJson(fuzz::Text(data, size), "prefab.json", j)) {
         const size_t templates = rt.templateScene()->roots.size();
         Result<GameObject*> tpl = SceneLoader::TemplateFromJson(j, "prefab.json");
+        fuzz::Reached("parsed");
         if (tpl) {
+            fuzz::Accepted("built and copied");
             Instantiate(*tpl);
             rt.Frame(1.0 / 60);
         } else {

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     const std::string text = fuzz::Text(data, size);
     Status read = Prefs::Check(text, "prefs.json");
+    read ? fuzz::Accepted("read") : fuzz::Reached("refused");
     if (!read) {
         fuzz::Require(read.problem().file == "prefs.json", "a settings problem names its file");
         return 0;

@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t before = detail::LiveObjectCount();
     Result<SceneDocument> doc = SceneLoader::Parse(fuzz::Text(data, size), "fuzz.json");
     if (doc) {
+        fuzz::Reached("parsed");
         Status loaded = rt.LoadSceneDocument(*doc, LoadSceneMode::Single);
         if (loaded) {
+            fuzz::Accepted("loaded and run");
             rt.Frame(1.0 / 60);  // what loaded must also run
         } else {
             fuzz::Require(loaded.problem().file == "fuzz.json", "a scene's problem names the scene file");

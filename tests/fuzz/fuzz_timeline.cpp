@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out;
     SceneRunner runner(o, out);
     Status run = runner.Run();
+    run ? fuzz::Accepted("played") : fuzz::Reached("refused");
     if (!run) fuzz::Require(run.problem().file == input, "a timeline's problem names the timeline");
     Runtime::Get().Reset();
     return 0;
