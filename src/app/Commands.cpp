@@ -36,6 +36,12 @@ std::vector<double> ParseTimes(const std::string& text) {
     return out;
 }
 
+/// The house adverts' settings, on every command that runs a scene.
+void AddAdOptions(CLI::App* cmd, RunnerOptions& run) {
+    cmd->add_option("--ad-fill", run.adFill, "Share of advert loads that fill, 0..1 (default 1)");
+    cmd->add_option("--ad-latency", run.adLatency, "Seconds from an advert load to its result (default 0.5)");
+}
+
 /// "720x1280" into a width and a height; throws CLI::ValidationError otherwise.
 void ParseSize(const std::string& text, const std::string& flag, int* width, int* height) {
     int w = 0, h = 0;
@@ -70,6 +76,7 @@ int Main(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.window.fullscreen, "Start fullscreen (F11 toggles)");
     playCmd->add_option("--data-dir", play.run.dataDir, "Folder for saved settings and the log");
     playCmd->add_option("--content", play.run.contentDir, "Content folder (default: the project's content/)");
+    AddAdOptions(playCmd, play.run);
 
     RunnerOptions sim;
     std::string dumpAt;
@@ -88,6 +95,8 @@ int Main(int argc, char** argv) {
     simCmd->add_option("--dump-every", sim.dumpEvery, "Dump every T seconds of the clock")->excludes(dumpAtOpt);
     simCmd->add_option("--data-dir", sim.dataDir, "Folder for saved settings and the log");
     simCmd->add_option("--content", sim.contentDir, "Content folder (default: the project's content/)");
+    AddAdOptions(simCmd, sim);
+    simCmd->add_option("--audio-out", sim.audioOut, "WAV file to render the run's sound into, frame by frame");
 
     ShotOptions shot;
     std::string shotSize;
@@ -99,6 +108,7 @@ int Main(int argc, char** argv) {
     shotCmd->add_option("--input", shot.run.inputFile, "JSON timeline of input events")->check(CLI::ExistingFile);
     shotCmd->add_option("--data-dir", shot.run.dataDir, "Folder for saved settings and the log");
     shotCmd->add_option("--content", shot.run.contentDir, "Content folder (default: the project's content/)");
+    AddAdOptions(shotCmd, shot.run);
 
     try {
         app.parse(argc, argv);

@@ -8,6 +8,7 @@
 #include "physics/MeshCollider.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsModule.h"
+#include "platform/PlatformModule.h"
 #include "platform/Prefs.h"
 #include "reflect/CoreTypes.h"
 #include "render/Camera.h"
@@ -30,6 +31,7 @@ void InitEngine() {
     RegisterUITypes(), InstallUI();
     RegisterPhysicsTypes(), InstallPhysics();
     RegisterAudioTypes(), InstallAudio();
+    RegisterPlatformTypes(), InstallPlatform();
     // Mesh colliders take the bounds of the mesh their object draws.
     MeshCollider::SetBoundsSource([](const GameObject& object, Vector3* center, Vector3* size) {
         auto* r = object.GetComponent<MeshRenderer>();

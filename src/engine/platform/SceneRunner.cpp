@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineSetup.h"
+#include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
@@ -17,6 +18,7 @@
 #include "core/Runtime.h"
 #include "core/Scene.h"
 #include "core/Time.h"
+#include "platform/PlatformModule.h"
 #include "platform/Prefs.h"
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
@@ -120,6 +122,10 @@ Status SceneRunner::CheckOptions() {
     if (options_.seconds && !(*options_.seconds >= 0)) return Status::Fail("", "--seconds", "must be 0 or more");
     if (options_.frames && *options_.frames < 0) return Status::Fail("", "--frames", "must be 0 or more");
     if (!(options_.dumpEvery >= 0)) return Status::Fail("", "--dump-every", "must be 0 or more");
+    if (!(options_.adFill >= 0 && options_.adFill <= 1))
+        return Status::Fail("", "--ad-fill", "must be a share of loads between 0 and 1");
+    if (!(options_.adLatency >= 0 && options_.adLatency <= 3600))
+        return Status::Fail("", "--ad-latency", "must be a time in seconds, 0 to 3600");
     // The run's length in frames must be a number of frames we can count.
     double frames = options_.frames ? *options_.frames : options_.seconds.value_or(10.0) / options_.dt;
     if (!(frames < 2147483647.0)) return Status::Fail("", "--seconds", "is more frames than a run can count");
@@ -146,6 +152,7 @@ Status SceneRunner::Start() {
     (void)Prefs::Open(dataDir + "/prefs.json");
 
     Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
+    OpenServices({dataDir, options_.adFill, options_.adLatency, options_.seed.value_or(Random::kDefaultSeed)});
 
     impl_->dumpNone = options_.dump == "none";
     impl_->dumpAll = options_.dump == "all";
@@ -165,6 +172,11 @@ Status SceneRunner::Start() {
         return Status::Fail("", "", "no scene '" + scene + "' in " + contentDir +
                                         " (give a scene file's path or a build-list name)");
     HR_TRY(Runtime::Get().LoadSceneNow(isFile ? scene : Content::ScenePath(scene), LoadSceneMode::Single));
+    // The capture starts on the clock's zero, like the dumps.
+    if (!options_.audioOut.empty()) {
+        std::string err;
+        if (!AudioOutput::OpenCapture(options_.audioOut, &err)) return Status::Fail("", "--audio-out", err);
+    }
     frame_ = 0;
     return {};
 }
@@ -266,6 +278,8 @@ void SceneRunner::Finish() {
     if (!impl_->dumpNone && impl_->lastDumpedAt != std::to_string(frame_)) out_ << DumpLine() << '\n';
     out_.flush();
     Runtime::Get().Quit();
+    CloseServices();
+    if (!options_.audioOut.empty()) AudioOutput::Close();
     Prefs::Close();
     LogToFile("");
 }

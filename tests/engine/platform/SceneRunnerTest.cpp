@@ -1,12 +1,14 @@
 // The scene runner in-process: the input timeline, dumps and its errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
 #include "core/Input.h"
 #include "platform/SceneRunner.h"
 #include "reflect/Json.h"
+#include "support/JsonLines.h"
 #include "support/Recorder.h"
 #include "support/Ok.h"
 
@@ -32,12 +34,7 @@ protected:
         o.inputFile = input.empty() ? "" : kDir + input;
         return o;
     }
-    static std::vector<json> Lines(const std::string& text) {
-        std::vector<json> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-        return out;
-    }
+    static std::vector<json> Lines(const std::string& text) { return ParseJsonLines(text); }
     std::string dataDir_;
 };
 
@@ -138,6 +135,25 @@ TEST_F(Runner, BadEventsStopTheRunWithCodeTwoAndNameTheCulprit) {
     }
 }
 
+TEST_F(Runner, TheServicesLogIntoTheDataDirWithTheRunsAdvertSettings) {
+    RunnerOptions o = Options();
+    o.frames = 3;
+    o.dump = "none";
+    o.adFill = 0.25;
+    o.adLatency = 2;
+    std::ostringstream out;
+    SceneRunner runner(o, out);
+    ASSERT_TRUE(test::Ok(runner.Run()));
+    std::vector<json> ads = Lines(ReadFile(dataDir_ + "/ads.jsonl"));
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_EQ(ads[0]["call"], "open");
+    EXPECT_EQ(ads[0]["fill"], 0.25);
+    EXPECT_EQ(ads[0]["latency"], 2.0);
+    std::vector<json> analytics = Lines(ReadFile(dataDir_ + "/analytics.jsonl"));
+    ASSERT_EQ(analytics.size(), 1u);
+    EXPECT_EQ(analytics[0]["event"], "session_start");
+}
+
 TEST_F(Runner, BadOptionsAreRefused) {
     struct Case {
         RunnerOptions options;
@@ -163,6 +179,16 @@ TEST_F(Runner, BadOptionsAreRefused) {
         RunnerOptions o = Options();
         o.contentDir = kDir + "nowhere";
         cases.push_back({o, "--content"});
+    }
+    for (double fill : {-0.1, 1.5, std::nan("")}) {
+        RunnerOptions o = Options();
+        o.adFill = fill;
+        cases.push_back({o, "--ad-fill"});
+    }
+    for (double latency : {-1.0, 1e9}) {
+        RunnerOptions o = Options();
+        o.adLatency = latency;
+        cases.push_back({o, "--ad-latency"});
     }
     for (Case& c : cases) {
         std::ostringstream out;

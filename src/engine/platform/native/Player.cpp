@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "EngineSetup.h"
+#include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/Runtime.h"
 #include "render/RenderTypes.h"
@@ -31,6 +32,7 @@ Status Player::Start() {
     HR_TRY(renderer_.Init());
     runner_ = std::make_unique<SceneRunner>(run, std::cout);
     HR_TRY(runner_->Start());
+    AudioOutput::OpenDevice();  // without one the game plays silent
     started_ = true;
     Screen::SetSize(window_.framebufferWidth(), window_.framebufferHeight());
     last_ = glfwGetTime();
@@ -60,6 +62,7 @@ void Player::Finish() {
     if (!started_) return;
     started_ = false;
     runner_->Finish();
+    AudioOutput::Close();
 }
 
 Status Play(const PlayOptions& options) {

@@ -1,0 +1,27 @@
+// The platform services' entry points: adverts, haptics and analytics.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hr {
+
+/// Registers the house adverts' components and the haptics' statics.
+void RegisterPlatformTypes();
+/// Plugs the services into the frame: advert callbacks and input at the frame's start, their log
+/// files written at its end, and a clean advertising service on every runtime reset.
+void InstallPlatform();
+
+/// What a run gives the services (the scene runner and the player pass their options on).
+struct ServiceOptions {
+    std::string dataDir;     ///< ads.jsonl and analytics.jsonl go here; "" writes neither
+    double adFill = 1;       ///< house adverts' fill rate, 0..1
+    double adLatency = 0.5;  ///< house adverts' load latency, seconds
+    uint32_t seed = 1;       ///< which house-advert loads fill
+};
+/// Starts the services for a run (the advertising service afresh, the log files appending).
+void OpenServices(const ServiceOptions& options);
+/// Writes what the services hold and closes their files (end of a run).
+void CloseServices();
+
+}  // namespace hr
