@@ -11,10 +11,14 @@
 // readers: a value swapped for an edge number, a corpus word, another type or a piece of another
 // input; an element or key dropped or repeated. Every input a reader takes, and one in sixteen of those
 // that still parse, joins the pool the next ones are made from. A crash or a broken promise ends the program (the
-// sanitizers report it); an input that takes longer than the timeout is written to
-// fuzz-slow-input.json and ends it too.
+// sanitizers report it) and writes the input that did it to fuzz-crash-input.json; an input that
+// takes longer than the timeout is written to fuzz-slow-input.json and ends it too.
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +35,39 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
-bool g_accepted = false;  // the reader took the input now running (the targets say so)
+bool g_accepted = false;            // the reader took the input now running (the targets say so)
+const std::string* g_running = nullptr;  // the input now running, written out when it crashes
 }
 extern "C" void HrFuzzAccepted() { g_accepted = true; }
+// Called by the sanitizers before they end the program; absent without them.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
+
+namespace {
+
+// Only async-signal-safe calls: this runs from a signal handler or the sanitizers' death callback.
+void WriteCrashInput() {
+    const std::string* input = g_running;
+    if (!input) return;
+    g_running = nullptr;
+    int fd = ::open("fuzz-crash-input.json", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    for (size_t done = 0; done < input->size();) {
+        ssize_t n = ::write(fd, input->data() + done, input->size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    const char note[] = "fuzz: the input that crashed is in fuzz-crash-input.json\n";
+    (void)!::write(2, note, sizeof note - 1);
+}
+
+void OnFatalSignal(int sig) {
+    WriteCrashInput();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+}  // namespace
 
 namespace {
 
@@ -238,6 +272,8 @@ private:
 
 int main(int argc, char** argv) {
     Options o = Parse(argc, argv);
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, OnFatalSignal);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(WriteCrashInput);
     std::vector<Bytes> pool = LoadCorpus(o.corpus);
     if (pool.empty()) pool.push_back("{}");
     const size_t seeds = pool.size();
@@ -247,8 +283,10 @@ int main(int argc, char** argv) {
     double slowest = 0;
     auto run = [&](const Bytes& input) {
         g_accepted = false;
+        g_running = &input;
         auto t0 = Clock::now();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+        g_running = nullptr;
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
         slowest = std::max(slowest, s);
         if (s > o.timeout) {

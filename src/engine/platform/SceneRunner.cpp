@@ -48,6 +48,26 @@ SceneRunner::~SceneRunner() { delete impl_; }
 
 namespace {
 
+// What an event does: the one of its keys "call", "set", "key" and "pointer" it has.
+enum class EventKind { Call, Set, Key, Pointer };
+constexpr const char* kEventKinds[] = {"call", "set", "key", "pointer"};
+
+// The event's kind; an event with none of the kind keys, or more than one, is refused (the checker
+// and the player must agree on what an event is, and two kinds in one event leave that open).
+Result<EventKind> KindOf(const json& e) {
+    int found = -1;
+    for (int k = 0; k < 4; ++k) {
+        if (!e.contains(kEventKinds[k])) continue;
+        if (found >= 0)
+            return Problem{"", kEventKinds[k],
+                           std::string("an event takes one of \"call\", \"set\", \"key\" or \"pointer\", and this one also has \"") +
+                               kEventKinds[found] + "\""};
+        found = k;
+    }
+    if (found < 0) return Problem{"", "", "an event needs one of \"call\", \"set\", \"key\" or \"pointer\""};
+    return static_cast<EventKind>(found);
+}
+
 // Checks the timeline's shape: every event has a time, events are sorted, and each kind has the
 // keys it needs. What the keys name (objects, methods, values) is checked when the event is due.
 Status CheckEvents(const std::string& file, const json& events) {
@@ -69,16 +89,18 @@ Status CheckEvents(const std::string& file, const json& events) {
             if (!e.contains(key) || !e[key].is_string()) return fail(key, "expected a string");
             return {};
         };
-        if (e.contains("call")) {
+        Result<EventKind> kind = KindOf(e);
+        if (!kind) return kind.status().Within(file, at);
+        if (*kind == EventKind::Call) {
             for (const char* k : {"call", "component", "method"}) HR_TRY(needString(k));
-        } else if (e.contains("set")) {
+        } else if (*kind == EventKind::Set) {
             for (const char* k : {"set", "component", "field"}) HR_TRY(needString(k));
             if (!e.contains("value")) return fail("value", "missing");
-        } else if (e.contains("key")) {
+        } else if (*kind == EventKind::Key) {
             HR_TRY(needString("key"));
             HR_TRY(needString("action"));
             if (e["action"] != "down" && e["action"] != "up") return fail("action", "expected \"down\" or \"up\"");
-        } else if (e.contains("pointer")) {
+        } else {
             HR_TRY(needString("pointer"));
             HR_TRY(needString("target"));
             std::string p = e["pointer"].get<std::string>();
@@ -89,8 +111,6 @@ Status CheckEvents(const std::string& file, const json& events) {
                 if (!d.is_array() || d.size() != 2 || !FloatOf(d[0]) || !FloatOf(d[1]))
                     return fail("delta", "expected [dx, dy]");
             }
-        } else {
-            return fail("", "an event needs one of \"call\", \"set\", \"key\" or \"pointer\"");
         }
     }
     return {};
@@ -194,11 +214,13 @@ Status SceneRunner::ApplyEvent(size_t index) {
         if (!go) return fail(key, "no object '" + path + "'");
         return go;
     };
-    if (e.contains("key")) {
+    // CheckEvents has made sure of the event's kind and the keys it needs.
+    const EventKind kind = *KindOf(e);
+    if (kind == EventKind::Key) {
         Input::SetKey(e["key"].get<std::string>(), e["action"] == "down");
         return {};
     }
-    if (e.contains("pointer")) {
+    if (kind == EventKind::Pointer) {
         Result<GameObject*> go = object("target");
         if (!go) return go.status();
         PointerEvent p;
@@ -212,7 +234,7 @@ Status SceneRunner::ApplyEvent(size_t index) {
         Input::QueuePointer(p);
         return {};
     }
-    bool isCall = e.contains("call");
+    bool isCall = kind == EventKind::Call;
     Result<GameObject*> go = object(isCall ? "call" : "set");
     if (!go) return go.status();
     Result<Component*> found = FindComponent(*go, e["component"].get<std::string>());

@@ -122,6 +122,8 @@ TEST_F(Runner, BadEventsStopTheRunWithCodeTwoAndNameTheCulprit) {
         {"bad_component.json", "no component type 'Rigidbodyy'"},
         {"bad_value.json", "expected an integer"},
         {"unsorted.json", "sorted by t"},
+        // Read as a call and played as a key press, it once took the program down.
+        {"two_kinds.json", "[1].key: an event takes one of"},
     };
     for (const Case& c : cases) {
         RunnerOptions o = Options(c.file);
