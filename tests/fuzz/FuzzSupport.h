@@ -12,6 +12,7 @@
 #include "EngineSetup.h"
 #include "core/Content.h"
 #include "core/Log.h"
+#include "core/Object.h"
 #include "core/Runtime.h"
 
 namespace hr::fuzz {
@@ -56,6 +57,14 @@ inline void Init() {
         std::fprintf(stderr, "fuzz: the content folder %s does not load\n", ContentDir().c_str());
         std::abort();
     }
+}
+
+/// Set-up for an input that builds objects: the engine, a runtime reset; returns how many objects a
+/// reset leaves alive, which is what the input must leave once it is reset too.
+inline uint32_t FreshRuntime() {
+    Init();
+    Runtime::Get().Reset();
+    return detail::LiveObjectCount();
 }
 
 /// Stops the run (a finding, like a crash) when `ok` is false.

@@ -8,10 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hr;
-    fuzz::Init();
+    const uint32_t before = fuzz::FreshRuntime();
     Runtime& rt = Runtime::Get();
-    rt.Reset();
-    const uint32_t before = detail::LiveObjectCount();
     json j;
     if (ParseJson(fuzz::Text(data, size), "prefab.json", j)) {
         const size_t templates = rt.templateScene()->roots.size();

@@ -23,10 +23,8 @@ uint32_t Held(hr::Scene* scene) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hr;
-    fuzz::Init();
+    const uint32_t before = fuzz::FreshRuntime();
     Runtime& rt = Runtime::Get();
-    rt.Reset();
-    const uint32_t before = detail::LiveObjectCount();
     Result<SceneDocument> doc = SceneLoader::Parse(fuzz::Text(data, size), "fuzz.json");
     if (doc) {
         fuzz::Reached("parsed");

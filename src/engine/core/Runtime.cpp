@@ -131,24 +131,26 @@ void Runtime::Frame(double realDelta) {
 
     RunHooks(FramePhase::Input);
 
-    RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->Update();
-    }
+    SendToBehaviours(&Behaviour::Update);
     RunHooks(FramePhase::AfterUpdate);
     ResumeRoutines(detail::WaitKind::NextFrame);
     FireInvokes();
 
-    RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->LateUpdate();
-    }
+    SendToBehaviours(&Behaviour::LateUpdate);
     ResumeRoutines(detail::WaitKind::EndOfFrame);
     ProcessDestroys();
     RunHooks(FramePhase::EndOfFrame);
     RunHooks(FramePhase::Render);
+}
+
+// Starts what waits to start, then sends `message` to every started, enabled behaviour on an active
+// object, in the order they joined; ones that join meanwhile hear it from the next pass.
+void Runtime::SendToBehaviours(void (Behaviour::*message)()) {
+    RunPendingStarts();
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) (b->*message)();
+    }
 }
 
 void Runtime::RunFixedStep() {
@@ -157,11 +159,7 @@ void Runtime::RunFixedStep() {
     Time::fixedTime = static_cast<float>(fixedTime_);
     Time::time = Time::fixedTime;
     Time::deltaTime = Time::fixedDeltaTime;
-    RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->FixedUpdate();
-    }
+    SendToBehaviours(&Behaviour::FixedUpdate);
     RunHooks(FramePhase::Physics);
     ResumeRoutines(detail::WaitKind::FixedUpdate);
 }

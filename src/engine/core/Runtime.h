@@ -137,6 +137,7 @@ private:
 
     void RunHooks(FramePhase phase);
     void RunPendingStarts();
+    void SendToBehaviours(void (Behaviour::*message)());
     void ProcessSceneLoads();
     void RunFixedStep();
     void ResumeRoutines(detail::WaitKind kind);
