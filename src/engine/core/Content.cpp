@@ -47,7 +47,7 @@ Status Content::SetDir(const std::string& dir) {
     s.dir = dir;
     s.scenes.clear();
     std::string file = dir + "/build.json";
-    if (!fs::exists(file)) return {};  // a content folder without a build list has no build scenes
+    if (!Exists(file)) return {};  // a content folder without a build list has no build scenes
     std::ifstream in(file, std::ios::binary);
     if (!in) return Status::Fail(file, "", "cannot be read");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -87,12 +87,17 @@ int Content::BuildIndexOf(const std::string& name) {
 
 std::string Content::ScenePath(const std::string& name) {
     std::string p = Dir() + "/scenes/" + name + ".json";
-    return fs::exists(p) ? p : std::string();
+    return Exists(p) ? p : std::string();
+}
+
+bool Content::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
 }
 
 std::string Content::PrefabPath(const std::string& name) {
     std::string p = Dir() + "/prefabs/" + name + ".json";
-    return fs::exists(p) ? p : std::string();
+    return Exists(p) ? p : std::string();
 }
 
 std::string Content::PathOf(const std::string& relative) { return Dir() + "/" + relative; }

@@ -29,6 +29,9 @@ public:
     static std::string PrefabPath(const std::string& name);
     /// A file under the content folder.
     static std::string PathOf(const std::string& relative);
+    /// Whether something is at `path`; false, never an exception, for a path the system refuses
+    /// (a name too long, a bad character), as content and input may name anything.
+    static bool Exists(const std::string& path);
 };
 
 }  // namespace hr

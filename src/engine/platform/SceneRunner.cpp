@@ -159,13 +159,13 @@ Status SceneRunner::Start() {
     HR_TRY(CheckOptions());
 
     std::string contentDir = options_.contentDir.empty() ? Content::DefaultDir() : options_.contentDir;
-    if (!fs::is_directory(contentDir)) return Status::Fail("", "--content", contentDir + " is not a folder");
+    if (std::error_code bad; !fs::is_directory(contentDir, bad)) return Status::Fail("", "--content", contentDir + " is not a folder");
     HR_TRY(Content::SetDir(contentDir));
 
     std::string dataDir = options_.dataDir.empty() ? Prefs::DefaultDataDir() : options_.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (ec || !fs::is_directory(dataDir))
+    if (ec || !fs::is_directory(dataDir, ec))
         return Status::Fail("", "--data-dir", "cannot use " + dataDir + (ec ? ": " + ec.message() : std::string()));
     LogToFile(dataDir + "/holdrun.log");
     // Saved settings that cannot be used (logged) leave the run with settings in memory only.
@@ -187,7 +187,7 @@ Status SceneRunner::Start() {
 
     std::string scene = options_.scene;
     bool isFile = scene.find('/') != std::string::npos || (scene.size() > 5 && scene.substr(scene.size() - 5) == ".json");
-    if (isFile && !fs::exists(scene)) return Status::Fail(scene, "", "no such scene file");
+    if (isFile && !Content::Exists(scene)) return Status::Fail(scene, "", "no such scene file");
     if (!isFile && Content::BuildIndexOf(scene) < 0 && Content::ScenePath(scene).empty())
         return Status::Fail("", "", "no scene '" + scene + "' in " + contentDir +
                                         " (give a scene file's path or a build-list name)");

@@ -176,6 +176,8 @@ TEST_F(SceneFiles, MistakesNameTheFileThePlaceAndTheObject) {
         {"unknown_key.json", {"objects[0].colour", "unknown object key"}},
         {"syntax.json", {"syntax.json", "not valid JSON"}},
         {"missing_prefab.json", {"objects[0]", "no prefab 'NoSuchPrefab'"}},
+        // A name longer than the system takes for a file once threw out of the file check.
+        {"long_prefab_name.json", {"objects[1]", "no prefab 'RRRR"}},
     };
     for (const Case& c : cases) {
         Runtime::Get().Reset();
