@@ -131,12 +131,12 @@ void Runtime::Frame(double realDelta) {
 
     RunHooks(FramePhase::Input);
 
-    SendToBehaviours(&Behaviour::Update);
+    SendToBehaviours([](Behaviour* b) { b->Update(); });
     RunHooks(FramePhase::AfterUpdate);
     ResumeRoutines(detail::WaitKind::NextFrame);
     FireInvokes();
 
-    SendToBehaviours(&Behaviour::LateUpdate);
+    SendToBehaviours([](Behaviour* b) { b->LateUpdate(); });
     ResumeRoutines(detail::WaitKind::EndOfFrame);
     ProcessDestroys();
     RunHooks(FramePhase::EndOfFrame);
@@ -144,12 +144,15 @@ void Runtime::Frame(double realDelta) {
 }
 
 // Starts what waits to start, then sends `message` to every started, enabled behaviour on an active
-// object, in the order they joined; ones that join meanwhile hear it from the next pass.
-void Runtime::SendToBehaviours(void (Behaviour::*message)()) {
+// object, in the order they joined; ones that join meanwhile hear it from the next pass. `send` is a
+// lambda calling the message, not a member pointer, so the call stays a plain virtual call the
+// compiler can see through.
+template <class Send>
+void Runtime::SendToBehaviours(Send send) {
     RunPendingStarts();
     for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) (b->*message)();
+        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) send(b);
     }
 }
 
@@ -159,7 +162,7 @@ void Runtime::RunFixedStep() {
     Time::fixedTime = static_cast<float>(fixedTime_);
     Time::time = Time::fixedTime;
     Time::deltaTime = Time::fixedDeltaTime;
-    SendToBehaviours(&Behaviour::FixedUpdate);
+    SendToBehaviours([](Behaviour* b) { b->FixedUpdate(); });
     RunHooks(FramePhase::Physics);
     ResumeRoutines(detail::WaitKind::FixedUpdate);
 }

@@ -137,7 +137,8 @@ private:
 
     void RunHooks(FramePhase phase);
     void RunPendingStarts();
-    void SendToBehaviours(void (Behaviour::*message)());
+    template <class Send>
+    void SendToBehaviours(Send send);  // defined and used in Runtime.cpp only
     void ProcessSceneLoads();
     void RunFixedStep();
     void ResumeRoutines(detail::WaitKind kind);
