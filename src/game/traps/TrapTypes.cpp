@@ -30,10 +30,10 @@ using nlohmann::json;
 
 // A tween handle as dumps show it: whether the tween still lives and whether it is moving (false
 // while it waits a delay). Scenes may only leave it empty.
-std::string ReadTweenId(void* value, const void* jp, const std::string&) {
-    if (!static_cast<const json*>(jp)->is_null()) return "a tween handle is set at run time; leave it out or null";
+Status ReadTweenId(void* value, const void* jp, const std::string&) {
+    if (!static_cast<const json*>(jp)->is_null()) return Status::At("", "a tween handle is set at run time; leave it out or null");
     *static_cast<TweenId*>(value) = TweenId{};
-    return "";
+    return Status::Ok();
 }
 
 void WriteTweenId(const void* value, void* jp) {

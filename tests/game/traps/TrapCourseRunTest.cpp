@@ -62,13 +62,13 @@ protected:
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/traps/";
         hr::test::QuietRun run(dir + fixture + ".json", dir + "hold.json", seconds, "traps");
         SceneRunner& runner = run.runner();
-        std::string err;
         Journal j;
         LogCapture log;
-        EXPECT_TRUE(runner.Start(&err)) << err;
+        Status started = runner.Start();
+        EXPECT_TRUE(started) << started.ToString();
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (!runner.Step(&err)) {
-                ADD_FAILURE() << err;
+            if (Status step = runner.Step(); !step) {
+                ADD_FAILURE() << step.ToString();
                 break;
             }
             GameObject* trap = GameObject::Find("Trap");
