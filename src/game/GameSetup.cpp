@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -14,6 +15,7 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterTrapTypes();
     RegisterAdsTypes();
 }
 
