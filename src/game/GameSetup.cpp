@@ -2,6 +2,7 @@
 
 #include "EngineSetup.h"
 #include "game/ads/AdsTypes.h"
+#include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
 #include "game/traps/TrapTypes.h"
@@ -17,6 +18,7 @@ void InitGame() {
     RegisterCharacterTypes();
     RegisterTrapTypes();
     RegisterAdsTypes();
+    RegisterAudioTypes();
 }
 
 }  // namespace hr::game
