@@ -9,6 +9,7 @@
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/TweenController.h"
+#include "game/traps/NearMissTrigger.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "reflect/Registry.h"
@@ -59,6 +60,7 @@ void CharStateScript::Bind(TypeBuilder<CharStateScript>& b) {
         .Field("animTransEndPathPercentage", &T::animTransEndPathPercentage)
         .Field("tweenCar", &T::tweenCar)
         .Field("climbXFlag", &T::climbXFlag)
+        .Field("nearmissScript", &T::nearmissScript)
         .Field("followTarget", &T::followTarget)
         .Field("goDown", &T::goDown)
         .Field("flyingPower", &T::flyingPower)

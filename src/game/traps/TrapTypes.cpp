@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/traps/NearMissScript.h"
+#include "game/traps/NearMissTrigger.h"
 #include "game/traps/Trap10_Script.h"
 #include "game/traps/Trap13_Script.h"
 #include "game/traps/Trap1_Script.h"
@@ -70,6 +71,7 @@ void RegisterTrapTypes() {
     RegisterComponent<TrapStatus, Behaviour>("TrapStatus", &TrapStatus::Bind);
     RegisterComponent<TrapCrossedScript, Behaviour>("TrapCrossedScript", &TrapCrossedScript::Bind);
     RegisterComponent<NearMissScript, Behaviour>("NearMissScript", &NearMissScript::Bind);
+    RegisterComponent<NearMissTrigger, Behaviour>("NearMissTrigger", &NearMissTrigger::Bind);
     RegisterComponent<TrapParentObject, Behaviour>("TrapParentObject", &TrapParentObject::Bind);
     RegisterComponent<TrapTweenScript, Behaviour>("TrapTweenScript", &TrapTweenScript::Bind);
     RegisterComponent<WarningLampShape, Behaviour>("WarningLampShape", &WarningLampShape::Bind);

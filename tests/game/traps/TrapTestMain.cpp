@@ -1,16 +1,15 @@
-// The trap tests' program-wide set-up: the engine's and the traps' types registered once.
+// The trap tests' program-wide set-up: the engine and every game type registered once (trap
+// courses hold racers, a race controller and the pedal besides the traps).
 #include <gtest/gtest.h>
 
-#include "EngineSetup.h"
-#include "game/traps/TrapTypes.h"
+#include "game/GameSetup.h"
 
 namespace {
 
 class TrapEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        hr::InitEngine();
-        hr::game::RegisterTrapTypes();
+        hr::game::InitGame();
     }
 };
 

@@ -1,4 +1,4 @@
-// Shared set-up of the trap tests: a clean runtime with the engine's and the traps' types
+// Shared set-up of the trap tests: a clean runtime with the engine's and the game's types
 // registered, and helpers that build the small trap rigs the tests drive.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "core/Time.h"
 #include "game/traps/TrapStatus.h"
 #include "game/traps/TrapTweenScript.h"
-#include "game/traps/TrapTypes.h"
+#include "game/GameSetup.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
 #include "support/Recorder.h"
@@ -21,7 +21,7 @@ class TrapTest : public hr::test::RuntimeTest {
 protected:
     void SetUp() override {
         hr::test::RuntimeTest::SetUp();
-        RegisterTrapTypes();
+        InitGame();
     }
 
 public:  // helpers shared with the tests' free functions
