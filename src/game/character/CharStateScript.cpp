@@ -92,7 +92,12 @@ AnimStates CharStateScript::AnimState() const {
 void CharStateScript::PerformAction(ActionCatalogue selectAction, float endPathPercentage, Transform* wall,
                                     int direction, bool allowRotation, float turnOffAnimDelay, float distance,
                                     bool animTransforming, float spdMultiplier) {
-    if (OppXmovementScript* sideways = oppXmovemntScript.get()) sideways->MergeOpponent();
+    // Every action brings the runner onto the centre line. A hanging runner is on it already (its
+    // hang began with an action), and the merge also lifts the model to the path's height, which
+    // would pull it up off the ledge it hangs from: while hanging it is left where it is.
+    const AnimStates state = AnimState();
+    if (state != AnimStates::HANG_BRACED && state != AnimStates::HANG_FREE)
+        if (OppXmovementScript* sideways = oppXmovemntScript.get()) sideways->MergeOpponent();
     const TweenController::TweenCar* racer = tweenCar.get();
     if (racer && racer->finishReached) return;
     ActionTraits traits{};
