@@ -73,9 +73,9 @@ Routine TrapCrossedScript::CountTrapCrossedPlayers() {
 }
 
 void TrapCrossedScript::PayRacer(CharStateScript* character) {
-    // The game-flow controller takes the payment (Payment() of the near miss and the level number)
-    // into its score; a near miss also counts a hurdle, fills its fever bar and pops its near-miss
-    // text. The feedback that lives here follows.
+    // The coins (Payment() of the near miss and the level's number) go into the game-flow
+    // controller's score; on a near miss that controller also counts the hurdle, fills its fever bar
+    // (before the pulse below) and pops its near-miss text (before the shake).
     if (!NearMissed(character)) return;
     Haptics::Light();
     ShakeCameraRig();
