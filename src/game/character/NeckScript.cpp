@@ -44,7 +44,8 @@ void NeckScript::Bobble(float degrees) {
     def.time = 0.5f;
     def.easeType = EaseType::easeOutElastic;
     def.isLocal = true;
-    Tween::RotateTo(t->gameObject(), Vector3(t->localRotation().x + degrees, 0, 0), def);
+    const Vector3 e = t->localEulerAngles();
+    Tween::RotateTo(t->gameObject(), Vector3(t->localRotation().x + degrees, e.y, e.z), def);
     resetRoutine_ = StartRoutine(delayResetRotation());
 }
 
