@@ -17,8 +17,8 @@ void InitGame() {
     RegisterRaceTypes();
     RegisterCharacterTypes();
     RegisterTrapTypes();
-    RegisterAdsTypes();
     RegisterAudioTypes();
+    RegisterAdsTypes();
 }
 
 }  // namespace hr::game
