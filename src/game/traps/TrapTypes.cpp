@@ -3,8 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/traps/BlastTrap.h"
+#include "game/traps/DeadTrigger.h"
+#include "game/traps/DeathTrap.h"
+#include "game/traps/LeftCutterTrigger.h"
 #include "game/traps/NearMissScript.h"
 #include "game/traps/NearMissTrigger.h"
+#include "game/traps/ObstacleScript.h"
 #include "game/traps/Trap10_Script.h"
 #include "game/traps/Trap13_Script.h"
 #include "game/traps/Trap1_Script.h"
@@ -86,6 +91,12 @@ void RegisterTrapTypes() {
     RegisterComponent<Trap23_Script, Behaviour>("Trap23_Script", &Trap23_Script::Bind);
     RegisterComponent<Trap26_Script, Behaviour>("Trap26_Script", &Trap26_Script::Bind);
     RegisterComponent<TrapPipe_Script, Behaviour>("TrapPipe_Script", &TrapPipe_Script::Bind);
+
+    RegisterComponent<DeadTrigger, Behaviour>("DeadTrigger", &DeadTrigger::Bind);
+    RegisterComponent<BlastTrap, Behaviour>("BlastTrap", &BlastTrap::Bind);
+    RegisterComponent<DeathTrap, Behaviour>("DeathTrap");
+    RegisterComponent<ObstacleScript, Behaviour>("ObstacleScript", &ObstacleScript::Bind);
+    RegisterComponent<LeftCutterTrigger, Behaviour>("LeftCutterTrigger", &LeftCutterTrigger::Bind);
 }
 
 }  // namespace hr::game
