@@ -43,7 +43,9 @@ TEST_F(Companions, ADisplayCharacterPicksOneOfFiveDances) {
     for (int i = 0; i < 60; ++i) {
         GameObject* show = GameObject::Create("Show");
         auto* animator = show->AddComponent<Animator>();
-        animator->controller = AnimatorController::Load("Runner");
+        auto runner = AnimatorController::Load("Runner");
+        ASSERT_TRUE(runner.ok()) << runner.ToString();
+        animator->controller = *runner;
         show->AddComponent<DanceAnimation>();
         shows.push_back(animator);
     }

@@ -18,10 +18,11 @@ protected:
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/character/";
         hr::test::QuietRun run(dir + course, dir + "hold.json", seconds, "character");
         SceneRunner& runner = run.runner();
-        std::string err;
-        ASSERT_TRUE(runner.Start(&err)) << err;
+        Status started = runner.Start();
+        ASSERT_TRUE(started) << started.ToString();
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            ASSERT_TRUE(runner.Step(&err)) << err;
+            Status step = runner.Step();
+            ASSERT_TRUE(step) << step.ToString();
             watch(runner.clock());
         }
     }
