@@ -1,3 +1,7 @@
 #include "app/Commands.h"
+#include "game/GameSetup.h"
 
-int main(int argc, char** argv) { return hr::app::Main(argc, argv); }
+int main(int argc, char** argv) {
+    hr::game::InitGame();
+    return hr::app::Main(argc, argv);
+}

@@ -1,0 +1,20 @@
+#include "game/GameSetup.h"
+
+#include "EngineSetup.h"
+#include "game/ads/AdsTypes.h"
+#include "game/character/CharacterTypes.h"
+#include "game/race/RaceTypes.h"
+
+namespace hr::game {
+
+void InitGame() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InitEngine();
+    RegisterRaceTypes();
+    RegisterCharacterTypes();
+    RegisterAdsTypes();
+}
+
+}  // namespace hr::game
