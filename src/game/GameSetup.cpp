@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
+#include "game/levels/LevelsTypes.h"
 #include "game/race/RaceTypes.h"
 
 namespace hr::game {
@@ -17,6 +18,7 @@ void InitGame() {
     RegisterCharacterTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterLevelsTypes();
 }
 
 }  // namespace hr::game

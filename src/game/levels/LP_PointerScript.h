@@ -51,15 +51,21 @@ public:
     void transitionToCompleted();
     /// The padlock opens and fades; the number warms towards red.
     void transitionToUnlocked();
-    /// A landed star's little shake.
+    /// A landed star's little shake, with its sound.
     void slightShake();
+    /// The stamp has landed.
+    void playStampSound();
     /// The opening padlock at alpha `percentage`, the number a step nearer red.
     void setUnlockColor(float percentage);
     void PlayEff() {}  ///< bound by older marker animations; there is no effect to play
 
     /// A tap on the marker (pressed and released on its collider).
     void OnPointerClick(const PointerEventData& e) override;
-    bool HandlesPointer(PointerEventKind kind) const override { return kind == PointerEventKind::Click; }
+    // A press or drag that starts on a marker scrolls the map like one on the map itself: the
+    // marker hands them to the map's drag pad.
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+    void OnDrag(const PointerEventData& e) override;
 
     void Start() override;
     static void Bind(TypeBuilder<LP_PointerScript>& b);
@@ -67,6 +73,8 @@ public:
 private:
     Routine ReactivateButton();
     Vector3 RigPosition() const;
+    void ShowPicture(bool completed);
+    void ShowStars(int count);
 };
 
 }  // namespace hr::game

@@ -29,6 +29,7 @@ class GameObject;
 namespace hr::game {
 
 class LP_PointerScript;
+class TouchpadHorizontal;
 
 class LevelProgressionHandler : public Behaviour {
 public:
@@ -43,6 +44,7 @@ public:
     MaterialPtr unlockedLevelPic;      ///< picture of a completed level's marker
     MaterialPtr lockedLevelPic;        ///< picture of every other marker
     Ref<GameObject> splashScreen;      ///< full-screen cover while scenes load
+    Ref<TouchpadHorizontal> touchPad;  ///< the map's drag surface (shown only in level selection)
     Ref<GameObject> backButton;        ///< shown only in level selection
     Ref<GameObject> popLockedDialog;   ///< the locked-level dialog
     bool deletePrefs = false;          ///< development switch: erase the saved store at wake
@@ -62,7 +64,8 @@ public:
     /// A marker was tapped: in selection mode with the dialog closed, an open level loads (flagged as
     /// a free replay when it is not the level reached) and a locked one opens the dialog.
     void levelTabClicked(int levelNumber, bool isLocked);
-    /// Back to the level that was being played when the map was opened (the saved "lastPlayedLevel").
+    /// Back to the level that was being played when the map was opened (the saved "lastPlayedLevel",
+    /// flagged as a free replay when it is not the level reached).
     void backButtonPressed();
     void turnOffDialog();
 
@@ -88,6 +91,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     static void Bind(TypeBuilder<LevelProgressionHandler>& b);
 
@@ -99,6 +103,7 @@ private:
     float PictureHeight(int index) const;
     Vector3 PicturePosition(int index) const;
     void ShowSplash(bool on);
+    void LoadLevel(int level);
 };
 
 }  // namespace hr::game
