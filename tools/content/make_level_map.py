@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Writes content/scenes/LevelProgression.json: 48 level markers and 3 markers past the last level
 along a winding road, the camera rig, the drag pad and the map's screens. Run it from the project
-folder after changing the layout; the scene file is what the game reads."""
+folder after changing the layout; the scene file is what the game reads.
+
+  make_level_map.py                      the game's map
+  make_level_map.py --fixture OUT.json   the same map with its materials written inline, for test
+                                         content folders that have no materials of their own"""
 import json
 import math
+import sys
 
 LEVELS = 48
 EXTRA = 3
@@ -185,6 +190,26 @@ def scene():
     ]}
 
 
-with open("content/scenes/LevelProgression.json", "w") as f:
-    json.dump(scene(), f, indent=1)
-    f.write("\n")
+def inline_materials(node):
+    """Replaces every material name with the content file's description."""
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if k == "materials":
+                node[k] = [json.load(open("content/materials/%s.json" % m)) if isinstance(m, str) else m for m in v]
+            else:
+                inline_materials(v)
+    elif isinstance(node, list):
+        for v in node:
+            inline_materials(v)
+
+
+if len(sys.argv) == 3 and sys.argv[1] == "--fixture":
+    s = scene()
+    inline_materials(s)
+    with open(sys.argv[2], "w") as f:
+        json.dump(s, f, separators=(",", ":"))
+        f.write("\n")
+else:
+    with open("content/scenes/LevelProgression.json", "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
