@@ -3,7 +3,10 @@
 // File shape: {"version": 1, "int": {...}, "float": {...}, "string": {...}}, keys sorted. Anything else
 // (bad JSON, another version, an unknown section, a value of the wrong type, a key in two sections)
 // counts as corrupt: the file is renamed aside, never deleted, so a player's progress can still be
-// rescued by hand. Saving writes `<path>.tmp`, syncs it, renames it over the file and syncs the folder,
+// rescued by hand. What can be trusted is kept: every well-formed value of the typed sections (for
+// a file cut short or broken mid-way, those complete before the break), and the store writes them
+// back at once; only the bad part reads as defaults. A file that is not a store at all (another
+// version, no version, not an object) keeps nothing. Saving writes `<path>.tmp`, syncs it, renames it over the file and syncs the folder,
 // so a kill at any moment leaves either the old file or the new one.
 //
 // Non-finite floats have no JSON number, so they are written as the strings "NaN", "Infinity" and
@@ -179,43 +182,139 @@ std::string Excerpt(const Json& v) {
     return text.size() <= 40 ? text : text.substr(0, 37) + "...";
 }
 
-// One typed section into `values`; an empty result means it was fine.
-std::string ReadSection(const std::string& name, const Json& section, ValueReader read, Values& values) {
-    if (!section.is_object()) return "section \"" + name + "\" is not an object";
-    for (const auto& [key, json] : section.items()) {
-        Value value;
-        if (!read(json, value)) return "\"" + name + "\" value of \"" + key + "\" is " + Excerpt(json);
-        if (!values.emplace(key, std::move(value)).second) {
-            return "key \"" + key + "\" appears in more than one section";
-        }
-    }
-    return {};
+// Keeps the first problem met; later ones are left out of the one line that reports the file.
+void Note(std::string& problem, const std::string& what) {
+    if (problem.empty()) problem = what;
 }
 
-// The file's values, or a description of what is wrong with it.
+// A key found in two sections could be either: neither is trusted.
+void AddValue(const std::string& section, const std::string& key, Value value, Values& values,
+              std::map<std::string, std::string>& sectionOf, std::string& problem) {
+    auto [it, added] = sectionOf.emplace(key, section);
+    if (added) {
+        values.emplace(key, std::move(value));
+    } else if (it->second != section) {
+        values.erase(key);
+        Note(problem, "key \"" + key + "\" appears in more than one section");
+    }
+}
+
+// One typed section into `values`, skipping the values that do not read; notes what was wrong.
+void ReadSection(const std::string& name, const Json& section, ValueReader read, Values& values,
+                 std::map<std::string, std::string>& sectionOf, std::string& problem) {
+    if (!section.is_object()) {
+        Note(problem, "section \"" + name + "\" is not an object");
+        return;
+    }
+    for (const auto& [key, json] : section.items()) {
+        Value value;
+        if (read(json, value))
+            AddValue(name, key, std::move(value), values, sectionOf, problem);
+        else
+            Note(problem, "\"" + name + "\" value of \"" + key + "\" is " + Excerpt(json));
+    }
+}
+
+ValueReader ReaderOf(const std::string& section) {
+    if (section == "int") return ReadInt;
+    if (section == "float") return ReadFloat;
+    if (section == "string") return ReadString;
+    return nullptr;
+}
+
+// Collects the values of the typed sections of a file that is not valid JSON, up to the place
+// where it breaks. A value counts once the comma or brace after it has been read: a number cut
+// short by the end of the file would otherwise come back as a smaller, wrong number.
+struct SalvageListener : Json::json_sax_t {
+    Values values;
+    std::map<std::string, std::string> sectionOf;
+    std::string problem;  // a key in two sections, noted on the way
+
+    bool null() override { return Take(Json()); }
+    bool boolean(bool b) override { return Take(Json(b)); }
+    bool number_integer(number_integer_t i) override { return Take(Json(i)); }
+    bool number_unsigned(number_unsigned_t u) override { return Take(Json(u)); }
+    bool number_float(number_float_t f, const string_t&) override { return Take(Json(f)); }
+    bool string(string_t& t) override { return Take(Json(t)); }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_object() override {
+        if (skipDepth_ == 0 && depth_ == 2) Commit();
+        return Close();
+    }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (skipDepth_ > 0) return true;
+        if (depth_ == 1) section_ = k;
+        if (depth_ == 2) {
+            Commit();  // the comma before this key ended the last value
+            entry_ = k;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+private:
+    int depth_ = 0;
+    int skipDepth_ = 0;  // > 0 while inside a nested value, which no section holds
+    std::string section_, entry_;
+    bool pending_ = false;
+    Value value_;
+
+    bool Take(const Json& v) {
+        if (skipDepth_ > 0 || depth_ != 2) return true;
+        ValueReader read = ReaderOf(section_);
+        pending_ = read && read(v, value_);
+        return true;
+    }
+    void Commit() {
+        if (pending_) AddValue(section_, entry_, std::move(value_), values, sectionOf, problem);
+        pending_ = false;
+    }
+    bool Open() {
+        pending_ = false;  // a nested value in place of a value is no value
+        if (skipDepth_ > 0 || depth_ >= 2)
+            ++skipDepth_;
+        else
+            ++depth_;
+        return true;
+    }
+    bool Close() {
+        if (skipDepth_ > 0)
+            --skipDepth_;
+        else
+            --depth_;
+        return true;
+    }
+};
+
+// The file's values into `values`, or a description of what is wrong with it; `values` then holds
+// what could be kept.
 std::string ParseStore(const std::string& bytes, Values& values) {
     Json doc = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return ParseErrorOf(bytes);
+    if (doc.is_discarded()) {
+        SalvageListener salvage;
+        Json::sax_parse(bytes, &salvage);
+        values = std::move(salvage.values);
+        return ParseErrorOf(bytes);
+    }
     if (!doc.is_object()) return "the top level is not an object";
     const auto version = doc.find("version");
     if (version == doc.end()) return "it has no version";
     if (!version->is_number_integer() || version->get<Json::number_integer_t>() != 1) {
         return "unsupported version " + Excerpt(*version);
     }
+    std::string problem;
+    std::map<std::string, std::string> sectionOf;
     for (const auto& [name, section] : doc.items()) {
-        std::string problem;
         if (name == "version") continue;
-        if (name == "int")
-            problem = ReadSection(name, section, ReadInt, values);
-        else if (name == "float")
-            problem = ReadSection(name, section, ReadFloat, values);
-        else if (name == "string")
-            problem = ReadSection(name, section, ReadString, values);
+        if (ValueReader read = ReaderOf(name))
+            ReadSection(name, section, read, values, sectionOf, problem);
         else
-            problem = "unknown section \"" + name + "\"";
-        if (!problem.empty()) return problem;
+            Note(problem, "unknown section \"" + name + "\"");
     }
-    return {};
+    return problem;
 }
 
 // ---- moving a bad file aside -------------------------------------------------------------------
@@ -243,7 +342,7 @@ std::string FreeAsideName(const std::string& path) {
 
 // Reports the bad file in one line and renames it out of the way; false when it could not be moved,
 // in which case we must not write over it.
-bool MoveAside(const std::string& path, const std::string& problem) {
+bool MoveAside(const std::string& path, const std::string& problem, size_t kept) {
     const std::string aside = FreeAsideName(path);
     std::error_code ec;
     fs::rename(path, aside, ec);
@@ -252,7 +351,8 @@ bool MoveAside(const std::string& path, const std::string& problem) {
             "); settings will not be saved this run");
         return false;
     }
-    Log("Prefs: " + path + " is corrupt (" + problem + "); moved it to " + aside + " and starting empty");
+    Log("Prefs: " + path + " is corrupt (" + problem + "); moved it to " + aside +
+        (kept == 0 ? " and starting empty" : "; kept " + std::to_string(kept) + " of its values, the rest read as defaults"));
     return true;
 }
 
@@ -352,12 +452,12 @@ bool Prefs::Open(const std::string& filePath) {
     ReadResult read = ReadWholeFile(filePath, bytes, problem);
     Values values;
     if (read == ReadResult::Read) problem = ParseStore(bytes, values);
-    if (read != ReadResult::Missing && !problem.empty()) {
-        if (!MoveAside(filePath, problem)) return false;
-        values.clear();
-    }
+    const bool corrupt = read != ReadResult::Missing && !problem.empty();
+    if (corrupt && !MoveAside(filePath, problem, values.size())) return false;
     S().values = std::move(values);
     S().path = filePath;
+    // The good values go back into a sound file at once; the bad one is kept aside.
+    S().dirty = corrupt && !S().values.empty();
     return true;
 }
 

@@ -10,7 +10,9 @@ class Prefs {
 public:
     /// Attaches the store to a file and loads it (an open store is closed first, flushing it). A missing
     /// file is an empty store. A corrupt or unreadable one is logged, renamed to
-    /// `<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]` and the store starts empty. Returns false, and logs why,
+    /// `<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]`, and the store starts with the values that could be
+    /// read from it (those before a break, every well-formed one otherwise), written back at the
+    /// next flush; the rest read as defaults. Returns false, and logs why,
     /// when the file cannot be used at all (its folder cannot be made, or a corrupt file cannot be
     /// moved aside); the store then works in memory only and writes nothing.
     static bool Open(const std::string& filePath);
