@@ -45,7 +45,7 @@ void LP_PointerScript::Start() {
     LevelProgressionHandler* map = LevelProgressionHandler::instance.get();
     buttonActive = true;
     levelNum = ParseLevelNumber(locationLevelNumber.get());
-    starsEarned = Prefs::GetInt(keys::starsOfLevel + std::to_string(levelNum), 0);
+    starsEarned = Prefs::GetInt(keys::StarsOfLevel(levelNum), 0);
     if (starsEarned > 0) {
         isCompleted = true;
         isLocked = false;

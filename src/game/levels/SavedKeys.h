@@ -3,6 +3,8 @@
 // key is absent (readers that disagree say so where they read).
 #pragma once
 
+#include <string>
+
 namespace hr::game::keys {
 
 // Progress through the levels.
@@ -17,6 +19,8 @@ inline constexpr const char* loopCount = "loopCount";              ///< int, def
 inline constexpr const char* Newlevel = "Newlevel";                ///< flag: the last level was won (read by nobody)
 inline constexpr const char* home = "home";                        ///< flag: the loader has run (read by nobody)
 inline constexpr const char* starsOfLevel = "starsOfLevel";        ///< + level number in decimal: stars earned there
+/// The key of the stars earned on level n: "starsOfLevel" followed by n in decimal ("starsOfLevel12").
+inline std::string StarsOfLevel(int level) { return starsOfLevel + std::to_string(level); }
 inline constexpr const char* lossCount = "lossCount";              ///< int, default 0: failures (only 0 is written)
 inline constexpr const char* firstDrift = "firstDrift";            ///< flag, default 1: the drift hint is still to come
 

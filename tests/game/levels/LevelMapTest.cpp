@@ -41,7 +41,7 @@ protected:
     /// The map after a normal win of `won` (what levelComplete leaves).
     void AfterWinning(int won, int stars = 2) {
         Saved({{keys::currentLevel, won + 1}, {keys::SelectedLevel, won + 1}, {keys::isLevelComplete, 1},
-               {(std::string(keys::starsOfLevel) + std::to_string(won)).c_str(), stars}});
+               {keys::StarsOfLevel(won).c_str(), stars}});
         Open("LevelProgression");
     }
     /// The map opened for free selection from `playing`, with `reached` the level reached.
@@ -112,6 +112,25 @@ TEST_F(LevelMapTest, AfterTheLastLevelTheMapWrapsToLevelOneThroughTheUpgradeScre
     EXPECT_NEAR(4 + left, 4.2, 0.15);
     EXPECT_EQ(Int(keys::currentLevel), 1);
     EXPECT_EQ(Int(keys::SelectedLevel), 1);  // so the next visit focuses on level 1, not 49
+}
+
+TEST_F(LevelMapTest, ADamagedFocusPastEveryMarkerOrBelowTheFirstStillLeadsToAPlayableLevel) {
+    struct Case {
+        int selected, reached, completed;
+        const char* scene;
+    } cases[] = {{60, 60, 1, "Character_Upgrade"}, {60, 60, 0, "Character_Upgrade"}, {0, 2, 1, "Level1"},
+                 {-7, 2, 0, "Level1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("SelectedLevel " + std::to_string(c.selected));
+        Runtime::Get().Reset();
+        Prefs::DeleteAll();
+        Saved({{keys::SelectedLevel, c.selected}, {keys::currentLevel, c.reached}, {keys::isLevelComplete, c.completed}});
+        Open("LevelProgression");
+        EXPECT_GT(SecondsUntilScene(c.scene, 7), 0);
+        if (c.selected > 48) {
+            EXPECT_EQ(Int(keys::currentLevel), 1);
+        }
+    }
 }
 
 TEST_F(LevelMapTest, TheCameraFliesToTheNextMarkerBeforeLeaving) {
