@@ -1,6 +1,8 @@
 // The upgrade screen.
 #include "game/flow/PlayerUpgradeManager.h"
 
+#include <algorithm>
+
 #include "anim/Animator.h"
 #include "core/GameObject.h"
 #include "core/Scene.h"

@@ -54,8 +54,7 @@ void LevelProgressionHandler::Awake() {
     if (selectableLevels) pointerNumber = Prefs::GetInt(keys::lastPlayedLevel, currentLevelNumber) - 1;
     previousPointerNum = pointerNumber == 0 ? static_cast<int>(LP_Pointers.size()) - 1 : pointerNumber - 1;
 
-    (void)firstTime;  // the splash shows at every wake
-    ShowSplash(true);
+    if (!firstTime) ShowSplash(true);  // nothing sets firstTime: the splash shows at every wake
     Show(popLockedDialog, false);
     touchValue = 0;
     camFocusPointer = pointerNumber;

@@ -5,10 +5,12 @@
 //   automatic advance  (after a normal win) the finished level's marker takes its stars and stamp,
 //                      the next one unlocks, the camera flies to it and the next level loads, or
 //                      the upgrade screen when "currentLevel" mod 3 is 1; about 6.2 s after wake
-//                      with a completion, 4.2 s without. Past the last level the game wraps to 1.
-//   level selection    ("levelSelection" = 1) the player drags the map, taps an open marker to play
-//                      that level, gets the locked dialog for a padlocked one, or goes back to the
-//                      level they came from.
+//                      with a completion, 4.2 s without (and past the last level, where there is
+//                      no marker to bump). Past the last level the game wraps to 1.
+//   level selection    ("levelSelection" = 1) the player drags the map (the pad's horizontal drag
+//                      scrolls it), taps an open marker to play that level, gets the locked dialog
+//                      for a padlocked one, or goes back to the level they came from. A tap while
+//                      the drag value is beyond 0.1 either way is part of a scroll and is ignored.
 //
 // Marker indices are level numbers - 1 into allPointers (LP_Pointers then extra_LP_Pointers);
 // every index the saved progress produces is clamped into that list.
