@@ -58,4 +58,22 @@ TEST(LevelLoop, FromTheLoaderThroughAWinAndTheMapIntoLevelTwo) {
     fs::remove_all(data);
 }
 
+TEST(LevelLoop, TheGameStartsOnLevelOneWhichAHeldPedalTakesToItsFinish) {
+    const fs::path data = fs::temp_directory_path() / "holdrun-level-one";
+    fs::remove_all(data);
+    const std::string out = Holdrun("sim Loader --data-dir " + data.string() + " --input " + std::string(HR_FIXTURES_DIR) +
+                                    "/levels/hold_pedal.json --dump Race --dump-at 0.3,20 --seconds 20.5");
+    std::vector<nlohmann::json> lines;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        auto line = nlohmann::json::parse(out.substr(start, end - start), nullptr, false);
+        if (line.is_object() && line.contains("objects")) lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[0]["scene"], "Level1");
+    const auto& race = lines[1]["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(race["isLevelComplete"], true) << race.dump();
+    fs::remove_all(data);
+}
+
 }  // namespace
