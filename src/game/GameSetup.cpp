@@ -6,6 +6,7 @@
 #include "game/character/CharacterTypes.h"
 #include "game/levels/LevelsTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -16,6 +17,7 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
     RegisterLevelsTypes();
