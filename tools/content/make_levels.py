@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Writes the first level scenes, content/scenes/Level1.json .. Level3.json: a curving track with its
-waypoint path, the group's spawn points, stop points, the finish with its end places, the race
-controller with the pedal, and the level manager. The levels grow in length, group size and stop
-points. Run it from the project folder; the scene files are what the game reads."""
+waypoint path, the group's spawn points, timed traps (the trap prefabs) each before a stop point,
+the finish with its end places, the race controller with the pedal, and the level manager. The
+levels grow in length, group size, stop points and traps. Run it from the project folder; the
+scene files are what the game reads."""
 import json
 import math
 
 LEVELS = {
-    1: {"racers": 4, "waypoints": 10, "swing": 3.0, "wave": 0.045, "stops": [3, 6]},
-    2: {"racers": 5, "waypoints": 13, "swing": 4.0, "wave": 0.055, "stops": [3, 6, 9]},
-    3: {"racers": 6, "waypoints": 16, "swing": 5.0, "wave": 0.06, "stops": [3, 6, 9, 12]},
+    1: {"racers": 4, "waypoints": 10, "swing": 3.0, "wave": 0.045, "stops": [3, 6],
+        "traps": [("Trap1", 1.9), ("Trap3", 4.7)]},
+    2: {"racers": 5, "waypoints": 13, "swing": 4.0, "wave": 0.055, "stops": [3, 6, 9],
+        "traps": [("Trap1", 1.9), ("Trap6", 4.7), ("Trap7", 7.7)]},
+    3: {"racers": 6, "waypoints": 16, "swing": 5.0, "wave": 0.06, "stops": [3, 6, 9, 12],
+        "traps": [("Trap3", 1.9), ("Trap8", 4.7), ("Trap10", 7.7), ("Trap13", 10.7)]},
 }
 STEP = 10  # metres between waypoints along +Z
 
@@ -69,6 +73,14 @@ def level(n, spec):
                       "rotation": [0, heading(p, q), 0],
                       "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [10, 3, 1]},
                                      box(6, 0.03, 0.4, "TrackEdge")]})
+    traps = []
+    for k, (prefab, at) in enumerate(spec["traps"]):
+        i = int(at)
+        p, q = wps[i], wps[i + 1]
+        f = at - i
+        traps.append({"prefab": prefab, "name": "Trap%d" % (k + 1),
+                      "position": [r(p[0] + f * (q[0] - p[0])), 0, r(p[1] + f * (q[1] - p[1]))],
+                      "rotation": [0, heading(p, q), 0]})
     fin_a, fin_b = wps[-3], wps[-2]
     finish = (r(fin_a[0] + 0.65 * (fin_b[0] - fin_a[0])), r(fin_a[1] + 0.65 * STEP))
     racers = spec["racers"]
@@ -89,7 +101,7 @@ def level(n, spec):
         {"name": "Track", "children": track},
         {"name": "Path", "children": [{"name": "WP%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(wps)]},
         {"name": "Spawns", "children": spawns},
-    ] + stops + [
+    ] + traps + stops + [
         {"name": "EndPoints", "children": ends},
         {"name": "Finish", "tag": "FinishPoint", "layer": 2, "position": [finish[0], 0, finish[1]],
          "rotation": [0, heading(fin_a, fin_b), 0], "components": [
