@@ -5,6 +5,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/levels/LevelsTypes.h"
+#include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
 #include "game/traps/TrapTypes.h"
 
@@ -21,6 +22,7 @@ void InitGame() {
     RegisterAudioTypes();
     RegisterAdsTypes();
     RegisterLevelsTypes();
+    RegisterPromoTypes();
 }
 
 }  // namespace hr::game
