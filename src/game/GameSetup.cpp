@@ -2,6 +2,7 @@
 
 #include "EngineSetup.h"
 #include "game/ads/AdsTypes.h"
+#include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
 
@@ -14,6 +15,7 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterAudioTypes();
     RegisterAdsTypes();
 }
 
