@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
+#include "game/flow/FlowTypes.h"
 #include "game/race/RaceTypes.h"
 
 namespace hr::game {
@@ -17,6 +18,7 @@ void InitGame() {
     RegisterCharacterTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterFlowTypes();
 }
 
 }  // namespace hr::game
