@@ -318,6 +318,7 @@ void UiManager::ActivateFlyingPower() {
     const int current = race->currentOpp;
     if (current >= 0 && current < static_cast<int>(race->oppCars.size()))
         if (CharStateScript* c = race->oppCars[current].charState.get()) {
+            c->goDown = false;  // a new flight: only a landing zone met on this one restarts the racer
             Show(c->FlyingCharacter, true);
             Show(c->movingCharacter, false);
             SetBodyCollider(c, false);
@@ -350,9 +351,8 @@ void UiManager::DeActivateFlyingPowerOnComplete(TweenController::TweenCar& opp) 
     if (!c) return;
     Show(c->FlyingCharacter, false);
     Show(c->movingCharacter, true);
-    // A landing zone brings the racer down running; the zone's mark is used up by this landing.
+    // A landing zone brings the racer down running; a flight that ends at a stop point does not.
     if (c->goDown) {
-        c->goDown = false;
         if (CharacterAnimController* anim = c->characterAnimController.get()) anim->moveChar();
         if (CarPositionStatus* status = opp.carPos.get()) status->allowMove = true;
     }
