@@ -1,5 +1,7 @@
 #include "game/flow/FlowTypes.h"
 
+#include "game/flow/HelpHandler.h"
+#include "game/flow/TimeBarController.h"
 #include "game/flow/UiManager.h"
 #include "reflect/Registry.h"
 
@@ -7,6 +9,8 @@ namespace hr::game {
 
 void RegisterFlowTypes() {
     RegisterComponent<UiManager, Behaviour>("UiManager", &UiManager::Bind);
+    RegisterComponent<HelpHandler, Behaviour>("HelpHandler", &HelpHandler::Bind);
+    RegisterComponent<TimeBarController, Behaviour>("TimeBarController", &TimeBarController::Bind);
 }
 
 }  // namespace hr::game
