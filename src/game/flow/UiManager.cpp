@@ -10,6 +10,8 @@
 // [SECTION] Level map and settings
 #include "game/flow/UiManager.h"
 
+#include <algorithm>
+
 #include "anim/Animator.h"
 #include "audio/AudioSource.h"
 #include "audio/Resources.h"
@@ -480,11 +482,12 @@ void UiManager::Update() {
     if (levelCompleteFade) FadeTowardsOpaque(levelCompleteUI.get(), 3.0f * Time::unscaledDeltaTime);
 }
 
-/// While the race runs the set-progress bar grows by a quarter of its length over the course.
+/// While the race runs the set-progress bar grows by a quarter of its length over the course. The
+/// racers run on past the finish fraction to their places, which must not push the bar further.
 void UiManager::LateUpdate() {
     TweenController* race = TweenController::instance.get();
     if (!race || !race->race || race->oppCars.empty() || race->finishPercentage <= 0) return;
-    const float along = race->oppCars.back().pathPercentage / race->finishPercentage;
+    const float along = std::clamp(race->oppCars.back().pathPercentage / race->finishPercentage, 0.0f, 1.0f);
     SetFill(fillBar.get(), pervBarValue + 0.25f * along);
 }
 

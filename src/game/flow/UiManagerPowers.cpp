@@ -17,7 +17,7 @@
 #include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
-#include "physics/BoxCollider.h"
+#include "physics/Collider.h"
 #include "platform/Haptics.h"
 #include "render/Camera.h"
 #include "tween/Tween.h"
@@ -292,7 +292,7 @@ void UiManager::BlastTrapAhead(bool delayed) {
 namespace {
 
 void SetBodyCollider(const CharStateScript* character, bool on) {
-    if (auto* box = character->gameObject()->GetComponent<BoxCollider>()) box->SetEnabled(on);
+    if (auto* body = character->gameObject()->GetComponent<Collider>()) body->SetEnabled(on);
 }
 
 }  // namespace
