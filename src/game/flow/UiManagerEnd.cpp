@@ -173,7 +173,8 @@ Routine UiManager::delayRankDisplay(bool win, int starsEarned) {
     const int c = level % s;
     for (int i = 0; i < c && i < static_cast<int>(locks.size()); ++i)
         if (Image* lock = locks[i].get()) lock->SetEnabled(false);
-    if (c < static_cast<int>(levelsNumber.size()))
+    // The next level of the set turns red; a completed set (c = 0) has none left to point at.
+    if (c > 0 && c < static_cast<int>(levelsNumber.size()))
         if (Text* next = levelsNumber[c].get()) next->color = Color(1, 0, 0, 1);
     SetButtons(false);
     if (SoundManager* sound = SoundManager::instance.get()) SoundManager::StopSfx(sound->HeliFX);
