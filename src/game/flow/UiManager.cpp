@@ -225,6 +225,13 @@ int UiManager::PlayingLevelNum() const { return peer::Int("LevelManager", "playi
 // ---- [SECTION] Wake and start --------------------------------------------------------------------
 
 void UiManager::Awake() {
+    // A level adds the shared screens when it finds none; should they come twice (a level loaded
+    // with them already on the way), the later copy goes and the level keeps one set of screens.
+    if (UiManager* other = instance.get(); other && other != this) {
+        duplicate_ = true;
+        Destroy(gameObject()->transform()->root()->gameObject());
+        return;
+    }
     instance = this;
     // Power counts and the look of their buttons.
     BlastPowerCount = Prefs::GetInt("BlastPowerCount", BlastPowerCount);
@@ -253,6 +260,7 @@ void UiManager::Awake() {
 }
 
 void UiManager::OnDestroy() {
+    if (duplicate_) return;
     Prefs::SetInt("BlastPowerCount", BlastPowerCount);
     Prefs::SetInt("FlyingPowerCount", FlyingPowerCount);
     if (instance.get() == this) instance = nullptr;
@@ -280,6 +288,7 @@ Routine UiManager::turnOnPedal() {
 }
 
 void UiManager::Start() {
+    if (duplicate_) return;
     FevefillBar();
     Show(loading, false);
     // "haptic" holds 1 when the player switched haptics off.

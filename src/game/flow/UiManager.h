@@ -301,6 +301,7 @@ private:
     RoutineHandle perfectHide_;
     RoutineHandle nearMissHide_;
     bool settingsMoving_ = false;  // the panel is on its way out
+    bool duplicate_ = false;       // a second set of screens, on its way out
 };
 
 }  // namespace hr::game
