@@ -70,6 +70,8 @@ void HelpHandler::Bind(TypeBuilder<HelpHandler>& b) {
 }
 
 void HelpHandler::Awake() {
+    // Part of a second set of shared screens, which removes itself: the first one stays in charge.
+    if (UiManager* ui = gameObject()->GetComponentInParent<UiManager>(); ui && UiManager::instance.get() != ui) return;
     instance = this;
     if (deletePrefs) Prefs::DeleteAll();
     driftHelpCount = 0;

@@ -18,7 +18,11 @@ void TimeBarController::Bind(TypeBuilder<TimeBarController>& b) {
         .Field("fillValue", &T::fillValue);
 }
 
-void TimeBarController::Awake() { instance = this; }
+void TimeBarController::Awake() {
+    // Part of a second set of shared screens, which removes itself: the first one stays in charge.
+    if (UiManager* ui = gameObject()->GetComponentInParent<UiManager>(); ui && UiManager::instance.get() != ui) return;
+    instance = this;
+}
 
 void TimeBarController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;

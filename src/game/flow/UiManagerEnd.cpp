@@ -194,6 +194,7 @@ Routine UiManager::delayRankDisplay(bool win, int starsEarned) {
     GameObject* badge = nullptr;
     if (win) {
         levelCompleteFade = true;
+        Show(winText, true);  // hidden since the level started; the loss side keeps it hidden
         badge = starsEarned == 3 ? firstRank.get() : starsEarned == 2 ? secondRank.get() : starsEarned == 1 ? thirdRank.get() : nullptr;
     } else {
         if (GameObject* loose = LooseImage.get()) {

@@ -1,5 +1,6 @@
 // The start screen, the start press, the count-down, the HUD's set-progress bar and the settings.
 #include "FlowTest.h"
+#include "game/flow/HelpHandler.h"
 #include "game/flow/LevelDiscription.h"
 
 namespace hr::game::test {
@@ -139,6 +140,27 @@ TEST_F(StartScreen, TheSettingsPanelIgnoresPressesWhileItSlides) {
     RunFor(0.25);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_NEAR(Distance(panel->transform()->localPosition(), place), 0, 1e-3) << "back at its place";
+}
+
+}  // namespace
+}  // namespace hr::game::test
+
+namespace hr::game::test {
+namespace {
+
+TEST_F(StartScreen, ASecondSetOfSharedScreensRemovesItselfAndKeepsTheSavedCharges) {
+    Prefs::SetInt("FlyingPowerCount", 9);
+    UiManager* ui = LoadLevel(1);
+    ASSERT_EQ(Runtime::Get().LoadSceneNow("GameplayEssentials", LoadSceneMode::Additive), "");
+    RunFor(0.1);
+    EXPECT_EQ(UiManager::instance.get(), ui);
+    ASSERT_TRUE(HelpHandler::instance);
+    EXPECT_EQ(HelpHandler::instance->gameObject(), ui->gameObject());
+    int screens = 0;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        for (GameObject* root : SceneManager::GetSceneAt(i)->roots) screens += root->GetComponent<UiManager>() ? 1 : 0;
+    EXPECT_EQ(screens, 1);
+    EXPECT_EQ(Prefs::GetInt("FlyingPowerCount", -1), 9);
 }
 
 }  // namespace
