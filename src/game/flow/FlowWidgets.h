@@ -9,6 +9,7 @@
 #include "core/GameObject.h"
 #include "core/Object.h"
 #include "render/RenderTypes.h"
+#include "tween/Tween.h"
 
 namespace hr {
 class Image;
@@ -37,6 +38,16 @@ GameObject* ParentOf(const Ref<T>& widget) {
     GameObject* go = ObjectOf(widget.get());
     Transform* parent = go ? go->transform()->parent() : nullptr;
     return parent ? parent->gameObject() : nullptr;
+}
+
+/// Tween settings: `seconds` with `ease`, in local space unless told, in scaled time unless told.
+inline TweenDef Def(float seconds, EaseType ease, bool local = true, bool unscaled = false) {
+    TweenDef def;
+    def.time = seconds;
+    def.easeType = ease;
+    def.isLocal = local;
+    def.ignoreTimeScale = unscaled;
+    return def;
 }
 
 void SetText(Text* text, const std::string& value);

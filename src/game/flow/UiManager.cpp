@@ -461,7 +461,7 @@ void UiManager::UpdateCountDown() {
     if (countDownTimer > 0) {
         if (startRace) countDownTimer -= Time::deltaTime;
         Show(countDownReady, false);
-        StartRoutine(setCountDownGo());
+        if (!countDownGoSet) StartRoutine(setCountDownGo());
     }
     if (countDownTimer <= 0 && countDownGo && countDownGo->activeInHierarchy()) {
         Show(countDownReady, false);

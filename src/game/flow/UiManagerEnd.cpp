@@ -37,14 +37,6 @@ using namespace flow;
 
 namespace {
 
-TweenDef Def(float seconds, EaseType ease, bool local = true) {
-    TweenDef def;
-    def.time = seconds;
-    def.easeType = ease;
-    def.isLocal = local;
-    return def;
-}
-
 /// Shows a widget and brings it in from `offset` (local), elastic, over `seconds`.
 void ComeIn(GameObject* go, const Vector3& offset, float seconds, std::function<void()> onStart = {}) {
     if (!go) return;

@@ -32,15 +32,6 @@ using namespace flow;
 
 namespace {
 
-TweenDef Def(float seconds, EaseType ease, bool local = true, bool unscaled = false) {
-    TweenDef def;
-    def.time = seconds;
-    def.easeType = ease;
-    def.isLocal = local;
-    def.ignoreTimeScale = unscaled;
-    return def;
-}
-
 /// Restarts an effect object (hide, show) so its particles play again.
 void Restart(GameObject* effect) {
     if (!effect) return;
