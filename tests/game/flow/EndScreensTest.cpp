@@ -1,7 +1,11 @@
 // The end screens: the level-complete screen and its stamp, the crash screen and its time-out
 // variant, the free continue, the restart, the interstitial request and the progression events.
 #include "FlowTest.h"
+#include "game/ads/AdvertHandler.h"
 #include "game/ads/JCBridge.h"
+#include "platform/HouseAds.h"
+#include "reflect/SceneLoader.h"
+#include "support/Pointer.h"
 #include "game/character/CharStateScript.h"
 #include "game/race/CarPositionStatus.h"
 
@@ -102,6 +106,30 @@ TEST_F(EndScreens, TheCrashScreenBuildsUpForThreeSecondsBeforeItsButtonsLive) {
     EXPECT_EQ(Time::timeScale, 1);
     std::vector<std::string> p = Progressions();
     EXPECT_EQ(std::count(p.begin(), p.end(), "Level_3 Crashed"), 2) << "when it opens and when it is complete";
+}
+
+TEST_F(EndScreens, FromLevelThreeTheButtonsWaitForTheInterstitialToClose) {
+    HouseAds().Configure(HouseAdSettings{});
+    UiManager* ui = LoadLevel(3);
+    std::string err;
+    GameObject* handler = SceneLoader::Template("AdvertHandler", &err);
+    ASSERT_TRUE(handler) << err;
+    Instantiate(handler);
+    RunFor(1);  // the interstitial loads
+    ui->startButtonPressed();
+    RunFor(0.5);
+    Crash(ui);
+    RunFor(3.2);
+    ASSERT_EQ(interstitials_, 1);
+    ASSERT_TRUE(HouseAds().fullScreenAd());
+    EXPECT_FALSE(ButtonsEnabled(ui)) << "not behind the advert";
+    RunFor(3.2);  // its count-down to the close control
+    EXPECT_FALSE(ButtonsEnabled(ui));
+    hr::test::QueueClick("HouseAdInterstitial/Close");
+    RunFor(0.2);
+    EXPECT_EQ(HouseAds().fullScreenAd(), nullptr);
+    EXPECT_TRUE(ButtonsEnabled(ui));
+    HouseAds().Close();
 }
 
 TEST_F(EndScreens, TheTimeOutVariantSendsOnlyTheSecondEventAndCountsNoLoss) {
