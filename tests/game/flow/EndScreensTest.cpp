@@ -51,6 +51,8 @@ TEST_F(EndScreens, AWonRaceOpensTheLevelCompleteScreenWithItsStamp) {
         UiManager* ui = LoadLevel(c.level);
         RaceToTheFinish(ui);
         ASSERT_TRUE(Race()->isLevelComplete);
+        EXPECT_FALSE(Active("GameplayUI/HUD")) << "the finish music took over when the last racer came in";
+        EXPECT_FALSE(Active("GameplayUI/Pedal"));
         RunFor(1.05);  // two frames to the screen, then its first second
         ASSERT_TRUE(Active("GameplayUI/LevelComplete"));
         EXPECT_EQ(UiManager::playerRank, 1);
