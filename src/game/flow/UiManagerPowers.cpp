@@ -8,6 +8,8 @@
 // [SECTION] Blast power
 // [SECTION] Flying power
 // [SECTION] Power buttons
+#include <algorithm>
+
 #include "anim/Animator.h"
 #include "core/Random.h"
 #include "game/audio/SoundManager.h"

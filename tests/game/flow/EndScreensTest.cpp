@@ -1,5 +1,7 @@
 // The end screens: the level-complete screen and its stamp, the crash screen and its time-out
 // variant, the free continue, the restart, the interstitial request and the progression events.
+#include <algorithm>
+
 #include "FlowTest.h"
 #include "game/ads/AdvertHandler.h"
 #include "game/ads/JCBridge.h"

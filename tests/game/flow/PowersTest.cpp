@@ -1,4 +1,6 @@
 // Score popups, praise and near-miss texts, the fever bar and the two powers.
+#include <algorithm>
+
 #include "FlowTest.h"
 #include "game/character/CharStateScript.h"
 #include "game/race/CarPositionStatus.h"

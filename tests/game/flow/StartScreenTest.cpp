@@ -1,4 +1,6 @@
 // The start screen, the start press, the count-down, the HUD's set-progress bar and the settings.
+#include <algorithm>
+
 #include "FlowTest.h"
 #include "game/flow/HelpHandler.h"
 #include "game/flow/LevelDiscription.h"
