@@ -69,7 +69,9 @@ Routine UiManager::showAd() {
                 ~Subscription() { AdvertHandler::OnInterstatialAdClosed.Unsubscribe(token); }
             } subscription{AdvertHandler::OnInterstatialAdClosed.Subscribe([closed] { *closed = true; })};
             JCBridge::LaunchAdInterstitial();
-            if (!*closed) co_await wait_until([closed] { return *closed || !AdvertHandler::instance; });
+            // (Frame by frame rather than a wait on a condition: g++ 12 destroys a capturing
+            // lambda made inside a co_await expression twice.)
+            while (!*closed && AdvertHandler::instance) co_await next_frame();
         } else {
             JCBridge::LaunchAdInterstitial();
         }
