@@ -5,7 +5,9 @@
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -16,8 +18,10 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterPromoTypes();
     RegisterFlowTypes();
 }
 

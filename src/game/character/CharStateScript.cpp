@@ -3,6 +3,7 @@
 #include "core/GameObject.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/race/OppXmovementScript.h"
+#include "game/traps/NearMissTrigger.h"
 #include "reflect/Registry.h"
 
 namespace hr::game {
@@ -31,6 +32,7 @@ void CharStateScript::Bind(TypeBuilder<CharStateScript>& b) {
         .Field("animTransEndPathPercentage", &CharStateScript::animTransEndPathPercentage)
         .Field("tweenCar", &CharStateScript::tweenCar)
         .Field("climbXFlag", &CharStateScript::climbXFlag)
+        .Field("nearmissScript", &CharStateScript::nearmissScript)
         .Field("followTarget", &CharStateScript::followTarget)
         .Field("goDown", &CharStateScript::goDown)
         .Field("flyingPower", &CharStateScript::flyingPower)

@@ -12,6 +12,7 @@
 namespace hr::game {
 
 class CharacterAnimController;
+class NearMissTrigger;
 class OppXmovementScript;
 
 class CharStateScript : public Behaviour {
@@ -39,6 +40,7 @@ public:
     float animTransEndPathPercentage = 0;    ///< path position at which the current action ends
     RacerRef tweenCar;                       ///< the racer's record; set by the race controller
     int climbXFlag = 0;                      ///< 1 after a ledge hop: keep hanging when actions clear
+    Ref<NearMissTrigger> nearmissScript;     ///< the racer's near-miss sensor
     Ref<GameObject> followTarget;            ///< what the race camera follows
     bool goDown = false;                     ///< entered a landing zone during a flight
     bool flyingPower = false;                ///< stop points let the racer pass while set
