@@ -4,6 +4,7 @@
 #include "FlowTest.h"
 #include "game/character/CharStateScript.h"
 #include "game/race/CarPositionStatus.h"
+#include "reflect/SceneLoader.h"
 
 namespace hr::game::test {
 namespace {
@@ -159,6 +160,27 @@ TEST_F(Powers, TheChargesAreSavedWhenTheControllerGoes) {
     UiManager* next = LoadLevel(2);
     EXPECT_EQ(next->BlastPowerCount, 2);
     EXPECT_EQ(next->FlyingPowerCount, 7);
+}
+
+}  // namespace
+}  // namespace hr::game::test
+
+namespace hr::game::test {
+namespace {
+
+TEST_F(Powers, ACrossedTrapPaysEveryRacerThroughTheGameFlow) {
+    ASSERT_EQ(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/traps/Trap1_Script.json", LoadSceneMode::Single), "");
+    std::string err;
+    GameObject* screens = SceneLoader::Template("GameplayUI", &err);
+    ASSERT_TRUE(screens) << err;
+    UiManager* ui = Instantiate(screens)->GetComponent<UiManager>();
+    ui->levelNum = 4;
+    Frame();
+    ui->startButtonPressed();
+    TouchpadController::touching = true;
+    RunFor(12);
+    TouchpadController::touching = false;
+    EXPECT_GE(ui->countTempScore, 4 * 4) << "every racer that crossed was paid at least the level's number";
 }
 
 }  // namespace
