@@ -26,6 +26,7 @@
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/flow/PeerLink.h"
+#include "game/levels/ScoreManager.h"
 #include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
@@ -752,7 +753,7 @@ void TweenController::ShakeCameraParent(float seconds) {
 
 void TweenController::finishRace() {
     if (!isLevelComplete) {
-        peer::Call("ScoreManager", "saveScore");
+        if (ScoreManager* coins = ScoreManager::instance.get()) coins->saveScore();
         StartRoutine(FinishSequence());
     }
     isLevelComplete = true;  // a second call does nothing
