@@ -315,6 +315,10 @@ void UiManager::ActivateFlyingPower() {
     if (current >= 0 && current < static_cast<int>(race->oppCars.size()))
         if (CharStateScript* c = race->oppCars[current].charState.get()) {
             c->goDown = false;  // a new flight: only a landing zone met on this one restarts the racer
+            // The flyer passes its stop point in the air and is counted in when a landing zone brings
+            // it down. On a course without landing zones nothing would, so there it lands at the
+            // next stop point like a runner and is counted there.
+            c->flyingPower = GameObject::FindWithTag("goDown") != nullptr;
             Show(c->FlyingCharacter, true);
             Show(c->movingCharacter, false);
             SetBodyCollider(c, false);
