@@ -9,6 +9,8 @@
 #include "game/levels/LP_PointerScript.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScoreManager.h"
+#include "game/promo/AppPromoCanvas.h"
+#include "game/promo/AppPromoTransform.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/traps/BlastTrap.h"
 #include "game/traps/DeadTrigger.h"
@@ -142,6 +144,16 @@ TEST_F(Peers, AWinIsRecordedThroughTheLevelManagerAndTheScoreKeeper) {
     EXPECT_EQ(Prefs::GetInt("isLevelComplete", -1), 1);
     EXPECT_EQ(Prefs::GetInt("lossCount", -1), 0);
     EXPECT_EQ(ui->coinsEarned->text, "45");
+}
+
+TEST_F(Peers, TheStartScreensPlacementMakesThePromotionCanvasAndTheStartPressStopsIt) {
+    UiManager* ui = LoadLevel(1);
+    RunFor(0.4);
+    ASSERT_TRUE(AppPromoCanvas::instance) << "made by the start screen's placement";
+    EXPECT_EQ(AppPromoTransform::framePosition.get(), FindObjectByPath("GameplayUI/StartUI/PromoPlacement")->transform());
+    ui->startButtonPressed();
+    EXPECT_TRUE(AppPromoCanvas::MenuButtonsClicked);
+    EXPECT_FALSE(AppPromoTransform::isAdActive) << "the rotation stops once the race is started";
 }
 
 }  // namespace
