@@ -31,7 +31,12 @@ if(NOT HR_WEB)
   add_library(hr_native_gl INTERFACE)
   target_link_libraries(hr_native_gl INTERFACE PkgConfig::HR_GLES)
   target_link_libraries(hr_native_thirdparty INTERFACE hr_native_gl glfw)
+  # Sound output (OpenAL Soft): the portable engine mixes through it, so the engine links it.
+  pkg_check_modules(HR_OPENAL REQUIRED IMPORTED_TARGET openal)
+  target_link_libraries(hr_thirdparty INTERFACE PkgConfig::HR_OPENAL)
 else()
+  # emscripten's OpenAL is built in (on Web Audio).
+  target_link_options(hr_thirdparty INTERFACE -lopenal)
   # GoogleTest for the browser build comes from the sources Debian ships, built with emscripten.
   set(GTEST_SRC /usr/src/googletest)
   if(NOT EXISTS ${GTEST_SRC}/googletest/src/gtest-all.cc)

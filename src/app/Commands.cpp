@@ -89,6 +89,7 @@ int Main(int argc, char** argv) {
     simCmd->add_option("--data-dir", sim.dataDir, "Folder for saved settings and the log");
     simCmd->add_option("--content", sim.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(simCmd, sim);
+    simCmd->add_option("--audio-out", sim.audioOut, "WAV file to render the run's sound into, frame by frame");
 
     ShotOptions shot;
     std::string shotSize;

@@ -2,6 +2,7 @@
 
 #include "EngineSetup.h"
 #include "game/ads/AdsTypes.h"
+#include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
 
@@ -15,6 +16,7 @@ void InitGame() {
     RegisterRaceTypes();
     RegisterCharacterTypes();
     RegisterAdsTypes();
+    RegisterAudioTypes();
 }
 
 }  // namespace hr::game

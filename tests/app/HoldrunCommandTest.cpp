@@ -49,6 +49,7 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
         "sim Demo --dump-at 1,x",
         "sim Demo --ad-fill 2",
         "play --ad-latency soon",
+        "sim Demo --audio-out /no/such/folder/out.wav",
         "frobnicate",
     };
     for (const char* args : cases) {
@@ -56,6 +57,16 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << "\n" << r.out;
     }
+}
+
+TEST(HoldrunSim, AudioOutWritesTheRunsSoundFrameByFrame) {
+    std::string wav = (std::filesystem::temp_directory_path() / "holdrun-app-test.wav").string();
+    std::filesystem::remove(wav);
+    Result r = Holdrun("sim Demo --frames 30 --dump none --audio-out " + wav);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // 30 frames of 1/60 s: half a second of mono 16-bit samples at 44100 Hz after the 44-byte header.
+    EXPECT_EQ(std::filesystem::file_size(wav), 44u + 22050u * 2u);
+    std::filesystem::remove(wav);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "audio/AudioModule.h"
 
 #include "audio/AudioListener.h"
+#include "audio/AudioOutput.h"
 #include "audio/AudioSource.h"
 #include "audio/Resources.h"
 #include "core/Runtime.h"
@@ -10,8 +11,24 @@
 namespace hr {
 namespace {
 
-// A clip in a scene: its resource path ("Sfx/Coin"), or {"name", "length", "channels", "frequency"}
-// for a clip known by its length.
+// {"path": "Voice/Line1", "optional": true}: a clip that may be absent (sounds rendered at build
+// time, when the tool was missing); absent, it reads as no clip.
+std::string ReadOptionalClip(const json& j, AudioClipPtr& out) {
+    bool optional = false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "path" && !it->is_string()) return "path: expected a clip path";
+        if (it.key() == "optional" && !it->is_boolean()) return "optional: expected true or false";
+        if (it.key() != "path" && it.key() != "optional") return "unknown clip key \"" + it.key() + "\"";
+        if (it.key() == "optional") optional = it->get<bool>();
+    }
+    std::string path = j["path"].get<std::string>();
+    out = Resources::LoadAudioClip(path);
+    if (out || optional) return "";
+    return "no audio clip \"" + path + "\" (content/audio/" + path + ".wav)";
+}
+
+// A clip in a scene: its resource path ("Sfx/Coin"), {"path", "optional"} for one that may be
+// absent, or {"name", "length", "channels", "frequency"} for a clip known by its length.
 std::string ReadClip(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     auto& out = *static_cast<AudioClipPtr*>(value);
@@ -24,6 +41,7 @@ std::string ReadClip(void* value, const void* jp, const std::string&) {
         return out ? "" : "no audio clip \"" + j.get<std::string>() + "\" (content/audio/" + j.get<std::string>() + ".wav)";
     }
     if (!j.is_object()) return "expected a clip path or {\"name\", \"length\"}";
+    if (j.contains("path")) return ReadOptionalClip(j, out);
     std::string name;
     float length = 0;
     int channels = 1, frequency = 44100;
@@ -67,6 +85,8 @@ void InstallAudio() {
         Resources::ClearAudio();
         AudioListener::ResetState();
     });
+    // Last in every frame, after the game has set its sources: what an open output hears.
+    Runtime::Get().AddHook(FramePhase::Render, [] { AudioOutput::EndFrame(); });
 }
 
 }  // namespace hr

@@ -14,6 +14,10 @@ std::vector<Ref<AudioSource>>& sources() {
     static std::vector<Ref<AudioSource>> s;
     return s;
 }
+uint64_t NextVoiceId() {
+    static uint64_t next = 0;
+    return ++next;
+}
 }  // namespace
 
 double AudioSource::Now() const {
@@ -46,11 +50,12 @@ void AudioSource::Play() {
     basePosition_ = 0;
     baseTime_ = Now();
     basePitch_ = pitch;
+    voiceId_ = NextVoiceId();
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     if (!oneShot) return;
-    shots_.push_back(Shot{oneShot, volumeScale, Now(), pitch});
+    shots_.push_back(Shot{oneShot, volumeScale, Now(), pitch, NextVoiceId()});
 }
 
 void AudioSource::Stop() {
@@ -96,10 +101,11 @@ void AudioSource::SetTime(float seconds) {
 std::vector<AudioVoice> AudioSource::Voices() const {
     std::vector<AudioVoice> out;
     if (!isPlaying()) return out;
-    if (playing_) out.push_back(AudioVoice{clip, volume, time(), loop, false});
+    if (playing_) out.push_back(AudioVoice{clip, volume, time(), loop, false, std::abs(pitch), voiceId_});
     double now = Now();
     for (const Shot& s : shots_)
-        out.push_back(AudioVoice{s.clip, volume * s.volumeScale, float((now - s.start) * std::abs(s.pitch)), false, true});
+        out.push_back(AudioVoice{s.clip, volume * s.volumeScale, float((now - s.start) * std::abs(s.pitch)), false, true,
+                                 std::abs(s.pitch), s.id});
     return out;
 }
 

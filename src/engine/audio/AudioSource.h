@@ -1,9 +1,10 @@
 // Sources play clips: one playing voice (Play, looping or not) and any number of one-shots laid
 // over it (PlayOneShot). Playback runs in real time, whatever the game's time scale, so a
-// one-shot ends by itself once its clip's length has passed; pitch speeds it up. There is no
-// sound output yet: the state here is what an output backend will mix.
+// one-shot ends by itself once its clip's length has passed; pitch speeds it up. The output
+// (audio/AudioOutput.h) mirrors what every source sounds into the sound device each frame.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "audio/AudioClip.h"
@@ -21,6 +22,8 @@ struct AudioVoice {
     float position = 0;   ///< seconds into the clip
     bool loop = false;
     bool oneShot = false;
+    float pitch = 1;      ///< playback rate (the source's now; a one-shot's from when it started)
+    uint64_t id = 0;      ///< the same for one Play or PlayOneShot for as long as it sounds
 };
 
 class AudioSource : public Behaviour {
@@ -61,6 +64,7 @@ private:
         float volumeScale = 1;
         double start = 0;  // audio clock at the start
         float pitch = 1;
+        uint64_t id = 0;
     };
     double Now() const;           // the clock this source plays on (paused sources stand still)
     double VoicePosition() const; // seconds of `clip` played, not wrapped
@@ -73,6 +77,7 @@ private:
     bool paused_ = false;
     double pausedAt_ = 0;
     mutable std::vector<Shot> shots_;
+    uint64_t voiceId_ = 0;             // of the last Play
 };
 
 }  // namespace hr

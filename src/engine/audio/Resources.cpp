@@ -1,8 +1,10 @@
-// The clip resources: registered clips and WAV files under content/audio/.
+// The clip resources: registered clips and WAV files under content/audio/ and the added folders.
 #include "audio/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "core/Content.h"
 #include "core/Log.h"
@@ -13,6 +15,7 @@ struct Store {
     std::string dir;                            // content folder the loaded clips came from
     std::map<std::string, AudioClipPtr> loaded; // null entries remember missing files
     std::map<std::string, AudioClipPtr> registered;
+    std::vector<std::string> folders;           // searched after the content folder
 };
 Store& store() {
     static Store s;
@@ -30,6 +33,8 @@ AudioClipPtr Resources::LoadAudioClip(const std::string& path) {
     if (auto it = s.loaded.find(path); it != s.loaded.end()) return it->second;
     AudioClipPtr clip;
     std::string file = Content::PathOf("audio/" + path + ".wav");
+    for (size_t i = 0; i < s.folders.size() && !std::filesystem::exists(file); ++i)
+        file = s.folders[i] + "/" + path + ".wav";
     if (std::filesystem::exists(file)) {
         std::string err;
         std::string name = std::filesystem::path(path).filename().string();
@@ -48,6 +53,13 @@ std::string Resources::PathOf(const AudioClip* clip) {
         for (const auto& [path, c] : *table)
             if (c.get() == clip) return path;
     return "";
+}
+
+void Resources::AddAudioFolder(const std::string& dir) {
+    Store& s = store();
+    if (std::find(s.folders.begin(), s.folders.end(), dir) != s.folders.end()) return;
+    s.folders.push_back(dir);
+    s.loaded.clear();  // clips found missing before may be there now
 }
 
 void Resources::ClearAudio() {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "EngineSetup.h"
+#include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/GameObject.h"
 #include "core/Input.h"
@@ -202,6 +203,14 @@ bool SceneRunner::Start(std::string* error) {
         *error = err;
         return false;
     }
+    // The capture starts on the clock's zero, like the dumps.
+    if (!options_.audioOut.empty()) {
+        std::string err;
+        if (!AudioOutput::OpenCapture(options_.audioOut, &err)) {
+            *error = "--audio-out: " + err;
+            return false;
+        }
+    }
     frame_ = 0;
     return true;
 }
@@ -329,6 +338,7 @@ void SceneRunner::Finish() {
     out_.flush();
     Runtime::Get().Quit();
     CloseServices();
+    if (!options_.audioOut.empty()) AudioOutput::Close();
     Prefs::Close();
     LogToFile("");
 }

@@ -9,6 +9,8 @@
 //   {"t": 1, "pointer": "down" | "up" | "click", "target": "Canvas/Path"}
 //   {"t": 1, "pointer": "drag", "target": "Canvas/Path", "delta": [dx, dy]}
 // Dump line: {"t", "time", "frame", "scene", "objects": [...], "statics": {...}}.
+// With `audioOut` the sound of the run is captured: the WAV file's sample at t × rate is what was
+// heard at the dump's "t".
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,7 @@ struct RunnerOptions {
     std::string contentDir;          ///< default the project's content/
     double adFill = 1;               ///< house adverts: share of loads that fill, 0..1
     double adLatency = 0.5;          ///< house adverts: seconds from a load to its result
+    std::string audioOut;            ///< WAV file the sound is rendered into, frame by frame; "" none
 };
 
 class SceneRunner {

@@ -136,6 +136,12 @@ TEST_F(AudioSourceTest, ClipsLoadByPathFromWavFiles) {
     EXPECT_EQ(Resources::LoadAudioClip("Broken"), nullptr);
     EXPECT_TRUE(cap.Contains("Broken.wav"));
 
+    // Added folders are searched after the content's audio/ (which wins where both have a clip).
+    Resources::AddAudioFolder(std::string(HR_FIXTURES_DIR) + "/audio/generated");
+    ASSERT_TRUE(Resources::LoadAudioClip("Voice/Line1"));
+    EXPECT_EQ(Resources::LoadAudioClip("Voice/Line1")->frequency, 8000);
+    EXPECT_EQ(Resources::LoadAudioClip("IntroConv/Conv1")->channels, 1);
+
     auto made = AudioClip::Create("Beep", 4000, 1, 8000);
     Resources::RegisterAudioClip("Sfx/Beep", made);
     EXPECT_EQ(Resources::LoadAudioClip("Sfx/Beep"), made);
@@ -154,6 +160,7 @@ TEST_F(AudioSourceTest, SceneSetsSourceFields) {
     auto* fx = GameObject::Find("Fx")->GetComponent<AudioSource>();
     EXPECT_FALSE(fx->isPlaying());
     EXPECT_FLOAT_EQ(fx->clip->length(), 0.75f);
+    EXPECT_FALSE(GameObject::Find("Voice")->GetComponent<AudioSource>()->clip);  // optional and absent
     std::string dump = DumpObject(music->gameObject()).dump();
     EXPECT_NE(dump.find("\"clip\":\"IntroConv/Conv1\""), std::string::npos) << dump;
 

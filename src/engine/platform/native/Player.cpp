@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "EngineSetup.h"
+#include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/Runtime.h"
 #include "render/RenderTypes.h"
@@ -37,6 +38,7 @@ bool Player::Start(std::string* error) {
     if (!renderer_.Init(error)) return false;
     runner_ = std::make_unique<SceneRunner>(run, std::cout);
     if (!runner_->Start(error)) return false;
+    AudioOutput::OpenDevice();  // without one the game plays silent
     started_ = true;
     Screen::SetSize(window_.framebufferWidth(), window_.framebufferHeight());
     last_ = glfwGetTime();
@@ -66,6 +68,7 @@ void Player::Finish() {
     if (!started_) return;
     started_ = false;
     runner_->Finish();
+    AudioOutput::Close();
 }
 
 int Play(const PlayOptions& options, std::string* error) {

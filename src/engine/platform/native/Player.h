@@ -1,7 +1,8 @@
 // Playing a scene in the window (`holdrun play`, and `holdrun` alone): the scene runner sets the
 // run up (content, saved settings, log, seed, first scene), then every frame runs on the wall
-// clock's delta, is drawn by the renderer and shown at the display's rate. Losing focus pauses
-// nothing; the game pauses itself where it wants to.
+// clock's delta, is drawn by the renderer and shown at the display's rate, and sounds on the
+// system's sound device (silent when there is none). Losing focus pauses nothing; the game pauses
+// itself where it wants to.
 #pragma once
 
 #include <memory>
