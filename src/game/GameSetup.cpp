@@ -3,6 +3,7 @@
 #include "EngineSetup.h"
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
+#include "game/cameras/CamerasTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
 
@@ -15,6 +16,7 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterCamerasTypes();
     RegisterAdsTypes();
     RegisterAudioTypes();
 }

@@ -23,6 +23,7 @@
 #include "game/EventFields.h"
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
+#include "game/race/CamPathScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
@@ -324,7 +325,12 @@ std::string TweenController::SetUpProblem() const {
 void TweenController::CreateRacers() {
     for (size_t i = 0; i < spawnPoints.size(); ++i) {
         Transform* spawn = spawnPoints[i].get();
-        oppCars[i].car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
+        GameObject* car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
+        oppCars[i].car = car;
+        // The race camera ends up following the last racer made.
+        CharStateScript* character = car->GetComponent<CharStateScript>();
+        GameObject* follow = character ? character->followTarget.get() : nullptr;
+        if (CamPathScript* camera = CamPathScript::instance.get(); camera && follow) camera->target = follow->transform();
     }
 }
 
