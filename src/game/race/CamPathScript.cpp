@@ -208,10 +208,12 @@ void CamPathScript::Update() {
 }
 
 /// Jitters camTransform inside a ball round originalPos while the shake lasts; outside a shake it
-/// is held at originalPos.
+/// is held at originalPos. The shake works inside the rig: while the tutorial view has taken the
+/// main camera (and so a shaken main camera) out of it, that view alone places the camera; held at
+/// originalPos in the rig's parent it would be dragged back to that spot every frame.
 void CamPathScript::Shake() {
     Transform* shaken = camTransform.get();
-    if (!shaken) return;
+    if (!shaken || !shaken->IsChildOf(transform())) return;
     if (shakeDuration > 0) {
         shaken->SetLocalPosition(originalPos + Random::insideUnitSphere() * shakeAmount);
         shakeDuration -= Time::deltaTime * decreaseFactor;

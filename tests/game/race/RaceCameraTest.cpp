@@ -28,8 +28,9 @@ TEST_F(RaceCamera, TheRaceControllerPointsTheCameraAtTheLastRacersFollowTarget) 
     EXPECT_FLOAT_EQ(c.camera->ogHeight, 7);
     EXPECT_FLOAT_EQ(c.camera->ogDistance, 8);
     EXPECT_FLOAT_EQ(c.camera->initFOV, 60);
-    EXPECT_EQ(c.camera->camTransform.get(), c.main()->Find("Shake")) << "the shake moves the lens inside the main camera";
-    EXPECT_EQ(c.camera->cam.get(), Camera::main()) << "the main camera's lens";
+    EXPECT_EQ(c.camera->camTransform.get(), c.main()) << "the shake moves the main camera when none is given";
+    EXPECT_EQ(c.camera->cam.get(), Camera::main());
+    EXPECT_EQ(Camera::main()->transform()->parent(), c.rig()) << "the main camera's parent is the rig";
     EXPECT_EQ(c.camera->finishPoint.get(), At("FinishCam"));
 }
 
