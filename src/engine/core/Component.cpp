@@ -18,7 +18,7 @@ bool Component::isActiveAndEnabled() const {
     return gameObject_ && gameObject_->activeInHierarchy() && IsEnabledSelf();
 }
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() { isBehaviour_ = true; }
 Behaviour::~Behaviour() = default;
 
 void Behaviour::SetEnabled(bool on) {

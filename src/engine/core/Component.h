@@ -17,6 +17,7 @@ class SceneLoader;
 class GameObject;
 class Transform;
 class Collider;
+class Behaviour;
 struct Collision;
 struct TypeInfo;
 
@@ -44,6 +45,9 @@ public:
     virtual bool IsEnabledSelf() const { return true; }
     /// Active in the hierarchy and switched on.
     bool isActiveAndEnabled() const;
+    /// This component as a behaviour, or null: a cheap stand-in for a dynamic_cast where messages
+    /// go to every behaviour of an object many times a step (contacts).
+    Behaviour* AsBehaviour();
 
 private:
     friend class GameObject;
@@ -55,6 +59,7 @@ private:
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not since
     bool destroying_ = false;
+    bool isBehaviour_ = false;  // set by Behaviour's constructors
 };
 
 class Behaviour : public Component {
@@ -107,5 +112,7 @@ private:
     bool startPending_ = false;
     uint32_t listIndex_ = UINT32_MAX;  // place in the runtime's behaviour list
 };
+
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
 }  // namespace hr

@@ -481,11 +481,11 @@ void PhysicsWorld::SendTo(Collider* self, F&& call) {
     list.clear();
     GameObject* go = self->gameObject();
     for (Component* c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c)) list.emplace_back(b);
+        if (Behaviour* b = c->AsBehaviour()) list.emplace_back(b);
     Rigidbody* rb = AttachedBody(self);
     if (rb && rb->gameObject() != go)
         for (Component* c : rb->gameObject()->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c)) list.emplace_back(b);
+            if (Behaviour* b = c->AsBehaviour()) list.emplace_back(b);
     for (const Ref<Behaviour>& r : list)
         if (Behaviour* b = r.get()) call(b);  // disabled behaviours get contact messages too
     list.swap(receivers_);

@@ -45,6 +45,7 @@ struct Store {
     std::string path;            // empty while no file is attached
     bool dirty = false;          // changed since the last successful write
     std::string lastWriteError;  // the failure already reported, so a retry every frame logs once
+    bool written = false;        // a write reached the file since TakeWritten() last looked
 };
 
 Store& S() {
@@ -416,11 +417,18 @@ bool Prefs::Save() {
     if (!s.lastWriteError.empty()) Log("Prefs: saved " + s.path + " after earlier failures");
     s.lastWriteError.clear();
     s.dirty = false;
+    s.written = true;
     return true;
 }
 
 void Prefs::FlushIfDirty() {
     if (S().dirty && !S().path.empty()) Save();
+}
+
+bool Prefs::TakeWritten() {
+    bool written = S().written;
+    S().written = false;
+    return written;
 }
 
 void Prefs::Close() {

@@ -33,6 +33,9 @@ public:
     /// store; false when the write failed (logged; the store stays dirty) or no file is attached.
     static bool Save();
     static void FlushIfDirty();   ///< end of every frame: Save() only when something changed
+    /// True once after each successful write of the file, for platforms whose file system needs
+    /// copying to lasting storage (the browser's IndexedDB) after a write.
+    static bool TakeWritten();
     static void Close();          ///< flush, then forget the file and the values
     static void ResetForTests();  ///< forget the file and the values without writing
 };

@@ -18,9 +18,11 @@
 #include "anim/Animator.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Scene.h"
 #include "core/Time.h"
 #include "game/EventFields.h"
+#include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/race/CamPathScript.h"
@@ -503,6 +505,15 @@ bool TweenController::PedalTouched() const {
     return pedal && pedal->Touching();
 }
 
+/// A new hold is acknowledged with one of the commander's lines, picked at random. (The game-flow
+/// controller's good-luck voice, once that plays, silences it.)
+void TweenController::PlayCommanderVoice() {
+    SoundManager* sound = SoundManager::instance.get();
+    if (!sound || sound->CommanderFX.empty()) return;
+    const int pick = Random::Range(0, static_cast<int>(sound->CommanderFX.size()));
+    SoundManager::PlaySfx(sound->CommanderFX[pick], 1);
+}
+
 Routine TweenController::EndTouchDownClick() {
     co_await wait_seconds(1.5f);
     isTouchDownClick = false;
@@ -524,6 +535,7 @@ void TweenController::Update() {
         isTouchDown = true;
         isTouchDownClick = true;
         StartRoutine(EndTouchDownClick());
+        PlayCommanderVoice();
     }
     if (touchTimer >= opponentAllowTime) {
         touchTimer = -0.1f;

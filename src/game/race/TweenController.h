@@ -178,6 +178,7 @@ private:
     // every step and frame
     bool PedalTouched() const;
     Routine EndTouchDownClick();
+    void PlayCommanderVoice();
     void StepRacer(OppCar& racer);
     void moveCar_3(TweenCar& racer, std::span<const Vector3> path);
     void SettleFinished(TweenCar& racer);

@@ -1,6 +1,10 @@
 // Release and regrouping: the pedal's release clock, the blast-power run, moving up to the front
 // place, and the formation stepping forward as racers arrive at a stop point.
+#include <set>
+
+#include "audio/AudioClip.h"
 #include "game/GameTest.h"
+#include "game/audio/SoundManager.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/RaceCourse.h"
@@ -68,6 +72,51 @@ TEST_F(RaceRelease, LiftingAndTouchingAgainDoesNotResetTheClock) {
     RunFor(0.1, kStep);
     TouchpadController::touching = true;
     EXPECT_NEAR(TimeUntilReleased(race, 3), 0.15, 0.015);
+}
+
+TEST_F(RaceRelease, ANewHoldPlaysOneCommanderLineAtFullVolume) {
+    TweenController* race = SetUpRace();
+    auto* sound = GameObject::Create("Sound")->AddComponent<SoundManager>();
+    for (const char* name : {"Line1", "Line2"}) sound->CommanderFX.push_back(AudioClip::Create(name, 44100 * 5, 1, 44100));
+    Frame(kStep);
+    // Every line that has started on the effects source, by its voice.
+    std::set<uint64_t> lines;
+    auto listen = [&] {
+        for (const AudioVoice& v : sound->soundFx->Voices()) {
+            EXPECT_TRUE(v.clip == sound->CommanderFX[0] || v.clip == sound->CommanderFX[1]);
+            EXPECT_FLOAT_EQ(v.volume, 1);
+            lines.insert(v.id);
+        }
+    };
+    StartRace(race);
+    Frame(kStep);
+    listen();
+    EXPECT_TRUE(lines.empty()) << "the start press says nothing";
+
+    auto hold = [&](double seconds) {
+        TouchpadController::touching = true;
+        for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5); i < n; ++i) Frame(kStep), listen();
+    };
+    auto lift = [&](double seconds) {
+        TouchpadController::touching = false;
+        RunFor(seconds, kStep);
+    };
+    hold(0.3);
+    EXPECT_EQ(lines.size(), 1u) << "one line for a hold, however long";
+    // Lifting and holding again within 1.5 s of the hold's start counts as the same hold.
+    lift(0.01);
+    hold(0.1);
+    EXPECT_EQ(lines.size(), 1u);
+    // Later, a new hold gets a new line.
+    lift(1.3);
+    hold(0.1);
+    EXPECT_EQ(lines.size(), 2u);
+    // Once the last racer is out and running, a hold is taken as heard without a line.
+    hold(1.5);
+    ASSERT_EQ(race->currentOpp, 3);
+    lift(1.6);
+    hold(0.1);
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST_F(RaceRelease, TheBlastPowerRunReleasesWithoutAHoldUntilTheRegroup) {

@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-#include "core/Input.h"
-#include "render/RenderTypes.h"
-#include "ui/Canvas.h"
-#include "ui/EventSystem.h"
+#include "platform/PointerFeed.h"
 
 namespace hr {
 namespace {
@@ -119,54 +116,36 @@ void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
         if (down) Owner(w)->ToggleFullscreen();
         return;
     }
-    std::string name = KeyName(key);
-    if (name.empty()) return;
-    Input::SetKey(name, down);
-    // The space bar holds the pedal as a finger would.
-    if (name == "space") EventSystem::PressKeyboardHoldTarget(down);
+    PointerFeed::Key(KeyName(key), down);
 }
 
-void Window::ToCanvas(double x, double y, float* cx, float* cy) const {
-    int ww = 1, wh = 1, fw = 1, fh = 1;
+void Window::ToPixels(double x, double y, double* px, double* py, int* fw, int* fh) const {
+    int ww = 1, wh = 1;
     glfwGetWindowSize(window_, &ww, &wh);
-    glfwGetFramebufferSize(window_, &fw, &fh);
-    // Window coordinates run from the top-left; pixels and canvas units from the bottom-left.
-    double px = x * fw / std::max(ww, 1), py = (wh - y) * fh / std::max(wh, 1);
-    Screen::SetSize(fw, fh);
-    float scale = 1;
-    for (Canvas* c : Canvas::DrawOrder()) {
-        if (c->renderMode == RenderMode::WorldSpace || !c->isRootCanvas()) continue;
-        c->Layout();
-        scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
-        break;
-    }
-    *cx = float(px / scale);
-    *cy = float(py / scale);
+    glfwGetFramebufferSize(window_, fw, fh);
+    *px = x * *fw / std::max(ww, 1);
+    *py = y * *fh / std::max(wh, 1);
 }
 
 void Window::OnMouseButton(GLFWwindow* w, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
     Window* self = Owner(w);
-    double x = 0, y = 0;
+    double x = 0, y = 0, px = 0, py = 0;
+    int fw = 1, fh = 1;
     glfwGetCursorPos(w, &x, &y);
-    PointerEvent e;
-    e.kind = action == GLFW_PRESS ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
-    self->ToCanvas(x, y, &e.position.x, &e.position.y);
-    self->mouseDown_ = action == GLFW_PRESS;
-    self->lastX_ = e.position.x, self->lastY_ = e.position.y;
-    Input::QueuePointer(e);
+    self->ToPixels(x, y, &px, &py, &fw, &fh);
+    if (action == GLFW_PRESS)
+        self->pointer_.Down(px, py, fw, fh);
+    else
+        self->pointer_.Up(px, py, fw, fh);
 }
 
 void Window::OnCursor(GLFWwindow* w, double x, double y) {
     Window* self = Owner(w);
-    if (!self->mouseDown_) return;
-    PointerEvent e;
-    e.kind = PointerEvent::Kind::Drag;
-    self->ToCanvas(x, y, &e.position.x, &e.position.y);
-    e.delta = {e.position.x - self->lastX_, e.position.y - self->lastY_};
-    if (e.delta.x == 0 && e.delta.y == 0) return;
-    self->lastX_ = e.position.x, self->lastY_ = e.position.y;
-    Input::QueuePointer(e);
+    double px = 0, py = 0;
+    int fw = 1, fh = 1;
+    self->ToPixels(x, y, &px, &py, &fw, &fh);
+    self->pointer_.Move(px, py, fw, fh);
 }
 
 }  // namespace hr

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/PointerFeed.h"
+
 struct GLFWwindow;
 
 namespace hr {
@@ -46,12 +48,12 @@ private:
     static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
     static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
     static void OnCursor(GLFWwindow* w, double x, double y);
-    /// A cursor position (screen coordinates from the top-left) in canvas units.
-    void ToCanvas(double x, double y, float* cx, float* cy) const;
+    /// A cursor position (screen coordinates from the top-left) in drawable pixels, with the
+    /// drawable's size.
+    void ToPixels(double x, double y, double* px, double* py, int* fw, int* fh) const;
 
     GLFWwindow* window_ = nullptr;
-    bool mouseDown_ = false;
-    float lastX_ = 0, lastY_ = 0;  // canvas units of the last pointer event
+    PointerFeed pointer_;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 540, windowedH_ = 960;
 };
 
