@@ -282,6 +282,28 @@ TEST_F(RaceCamera, AfterTheGroupBoardsAVehicleTheCameraRidesOnToThePathsEnd) {
     EXPECT_FLOAT_EQ(c.camera->pathPercentage, 1);
 }
 
+TEST_F(RaceCamera, TheStarterPressesStartAMomentAfterLoadingAndStartsTheRaceAfterTheCountDown) {
+    CameraCourse c = BuildCameraCourse({}, 1);
+    c.camera->height = 12;  // as if a view change had raised it
+    Frame();
+    RunFor(0.95);
+    EXPECT_FALSE(c.race->startEffectCalled);
+    EXPECT_TRUE(CamPathScript::StartScreenShowing());
+    RunFor(0.1);
+    ASSERT_TRUE(c.starter->pressed);
+    EXPECT_TRUE(c.race->startEffectCalled) << "the start press sends the first racer";
+    EXPECT_TRUE(c.race->oppCars[0].carPos->allowMove);
+    EXPECT_TRUE(c.starter->startRace);
+    EXPECT_FALSE(CamPathScript::StartScreenShowing());
+    EXPECT_FALSE(c.race->race) << "the race flag waits for the count-down";
+    RunFor(0.15);
+    EXPECT_TRUE(c.race->race);
+    RunFor(1.2);
+    EXPECT_FLOAT_EQ(c.camera->height, 7) << "the count-down end reset the camera";
+    c.starter->startButtonPressed();  // a second press does nothing
+    EXPECT_EQ(c.race->currentOpp, 0);
+}
+
 TEST_F(RaceCamera, WithoutAFinishCamMarkerTheStartSaysSoAndStopsThere) {
     GameObject* rig = Instantiate(Template("RaceCamera"));
     auto* camera = rig->GetComponent<CamPathScript>();
