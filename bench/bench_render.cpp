@@ -4,6 +4,9 @@
 // set here unless given): a median frame of at most 16.7 ms and at most 60 draw calls.
 // Counters: median_ms (drawing, finished on the GPU side), frame_ms (the game's frame and the
 // drawing), draw_calls, triangles.
+// BM_RenderShowcase does the same for the game's showcase course, through the race camera, mid-race
+// with the pedal held; its game_ms counter is the median CPU time of one frame's game and engine
+// work without the drawing (goal: at most 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -17,7 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "EngineSetup.h"
+#include "core/Content.h"
 #include "core/Runtime.h"
+#include "game/GameSetup.h"
+#include "game/race/TouchpadController.h"
 #include "render/RenderTypes.h"
 #include "render/gl/GlRenderer.h"
 #include "render/native/EglOffscreen.h"
@@ -147,6 +153,61 @@ void BM_RenderCourse(benchmark::State& state) {
     Runtime::Get().Reset();
 }
 BENCHMARK(BM_RenderCourse)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_RenderShowcase(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    constexpr int kW = 720, kH = 1280;
+    EglOffscreen target;
+    std::string error;
+    if (!target.Create(kW, kH, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GlRenderer renderer;
+    if (!renderer.Init(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    hr::game::InitGame();
+    Runtime::Get().Reset();
+    Screen::SetSize(kW, kH);
+    error = Runtime::Get().LoadSceneNow(Content::Dir() + "/scenes/Showcase.json", LoadSceneMode::Single);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    target.Bind();
+    // Into the race: the starter presses start after a moment; the pedal is held from 1 s on.
+    for (int i = 0; i < 60 * 4; ++i) {
+        if (i == 60) hr::game::TouchpadController::touching = true;
+        Runtime::Get().Frame(1.0 / 60);
+        if (i >= 60 * 4 - 10) renderer.Render(kW, kH);  // warm the caches: meshes, textures, shaders
+    }
+    glFinish();
+    std::vector<double> draw, game;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Runtime::Get().Frame(1.0 / 60);
+        auto t1 = Clock::now();
+        renderer.Render(kW, kH);
+        glFinish();
+        auto t2 = Clock::now();
+        game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    state.counters["median_ms"] = Median(draw);
+    state.counters["game_ms"] = Median(game);
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = renderer.stats().triangles;
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_RenderShowcase)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
