@@ -3,10 +3,10 @@
 // effect and a full canvas. Goal under Mesa's software renderer on two cores (LP_NUM_THREADS=2,
 // set here unless given): a median frame of at most 16.7 ms and at most 60 draw calls.
 // Counters: median_ms (drawing, finished on the GPU side), frame_ms (the game's frame and the
-// drawing), draw_calls, triangles.
+// drawing), game_ms (the game's frame alone), draw_calls, triangles.
 // BM_RenderShowcase does the same for the game's showcase course, through the race camera, mid-race
-// with the pedal held; its game_ms counter is the median CPU time of one frame's game and engine
-// work without the drawing (goal: at most 1 ms).
+// with the pedal held; there game_ms, the CPU time of one frame's game and engine work without the
+// drawing, has a goal of its own: a median of at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -101,65 +102,16 @@ std::string WriteCourse() {
     return path;
 }
 
-void BM_RenderCourse(benchmark::State& state) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    constexpr int kW = 720, kH = 1280;
-    EglOffscreen target;
-    std::string error;
-    if (!target.Create(kW, kH, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    GlRenderer renderer;
-    if (!renderer.Init(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    InitEngine();
-    Runtime::Get().Reset();
-    Screen::SetSize(kW, kH);
-    error = Runtime::Get().LoadSceneNow(WriteCourse(), LoadSceneMode::Single);
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    target.Bind();
-    for (int i = 0; i < 10; ++i) {  // warm the caches: meshes, textures, shaders
-        Runtime::Get().Frame(1.0 / 60);
-        renderer.Render(kW, kH);
-    }
-    glFinish();
-    std::vector<double> draw, frame;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        Runtime::Get().Frame(1.0 / 60);
-        auto t1 = Clock::now();
-        renderer.Render(kW, kH);
-        glFinish();
-        auto t2 = Clock::now();
-        draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["median_ms"] = median(draw);
-    state.counters["frame_ms"] = median(frame);
-    state.counters["draw_calls"] = renderer.stats().drawCalls;
-    state.counters["triangles"] = renderer.stats().triangles;
-    state.counters["culled"] = renderer.stats().culled;
-    Runtime::Get().Reset();
-}
-BENCHMARK(BM_RenderCourse)->Unit(benchmark::kMillisecond)->Iterations(200);
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-void BM_RenderShowcase(benchmark::State& state) {
+/// Loads `scene` offscreen at 720x1280, calls `lead` each frame of the `leadFrames` before the
+/// timed ones (drawing the last ten of at least ten, to warm the caches: meshes, textures,
+/// shaders), then times every iteration's game frame and its drawing apart.
+void MeasureScene(benchmark::State& state, const std::string& scene, int leadFrames,
+                  const std::function<void(int)>& lead) {
     setenv("LP_NUM_THREADS", "2", 0);
     constexpr int kW = 720, kH = 1280;
     EglOffscreen target;
@@ -176,20 +128,20 @@ void BM_RenderShowcase(benchmark::State& state) {
     hr::game::InitGame();
     Runtime::Get().Reset();
     Screen::SetSize(kW, kH);
-    error = Runtime::Get().LoadSceneNow(Content::Dir() + "/scenes/Showcase.json", LoadSceneMode::Single);
+    error = Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
     target.Bind();
-    // Into the race: the starter presses start after a moment; the pedal is held from 1 s on.
-    for (int i = 0; i < 60 * 4; ++i) {
-        if (i == 60) hr::game::TouchpadController::touching = true;
+    leadFrames = std::max(leadFrames, 10);
+    for (int i = 0; i < leadFrames; ++i) {
+        lead(i);
         Runtime::Get().Frame(1.0 / 60);
-        if (i >= 60 * 4 - 10) renderer.Render(kW, kH);  // warm the caches: meshes, textures, shaders
+        if (i >= leadFrames - 10) renderer.Render(kW, kH);
     }
     glFinish();
-    std::vector<double> draw, game;
+    std::vector<double> draw, game, frame;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -200,12 +152,26 @@ void BM_RenderShowcase(benchmark::State& state) {
         auto t2 = Clock::now();
         game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
     state.counters["median_ms"] = Median(draw);
+    state.counters["frame_ms"] = Median(frame);
     state.counters["game_ms"] = Median(game);
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["triangles"] = renderer.stats().triangles;
+    state.counters["culled"] = renderer.stats().culled;
     Runtime::Get().Reset();
+}
+
+void BM_RenderCourse(benchmark::State& state) { MeasureScene(state, WriteCourse(), 10, [](int) {}); }
+BENCHMARK(BM_RenderCourse)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+/// Into the race: the showcase's starter presses start after a moment, the pedal is held from 1 s
+/// on, and the timing begins 4 s in.
+void BM_RenderShowcase(benchmark::State& state) {
+    MeasureScene(state, Content::Dir() + "/scenes/Showcase.json", 60 * 4, [](int frame) {
+        if (frame == 60) hr::game::TouchpadController::touching = true;
+    });
 }
 BENCHMARK(BM_RenderShowcase)->Unit(benchmark::kMillisecond)->Iterations(200);
 
