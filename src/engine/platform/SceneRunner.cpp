@@ -19,6 +19,7 @@
 #include "core/Scene.h"
 #include "core/Time.h"
 #include "platform/PlatformModule.h"
+#include "platform/PointerFeed.h"
 #include "platform/Prefs.h"
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
@@ -225,7 +226,8 @@ bool SceneRunner::ApplyEvent(size_t index, std::string* error) {
         return go;
     };
     if (e.contains("key")) {
-        Input::SetKey(e["key"].get<std::string>(), e["action"] == "down");
+        // As in the window: the space bar also holds the scene's keyboard hold target.
+        PointerFeed::Key(e["key"].get<std::string>(), e["action"] == "down");
         return true;
     }
     if (e.contains("pointer")) {

@@ -3,15 +3,10 @@
 // bindings. Skips, saying why, when Xvfb cannot start.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include <GLFW/glfw3.h>
 
@@ -21,74 +16,18 @@
 #include "platform/native/Player.h"
 
 // X's headers last: their macros (None, True, ...) would spoil ours.
-#include <X11/Xlib.h>
+#include "support/Xvfb.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace hr {
 namespace {
 
-// A private X server for the test's lifetime.
-class Xvfb {
-public:
-    // Xvfb picks a free display itself and writes its number to a pipe (-displayfd), so two test
-    // runs on one machine never race for the same display. -noreset keeps it from restarting (and
-    // refusing connections meanwhile) each time its last client leaves, as happens between tests.
-    bool Start(std::string* why) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            *why = "no pipe for Xvfb";
-            return false;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "800x1100x24", "-nolisten", "tcp",
-                   nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-            *why = "Xvfb did not start (is the xvfb package installed?)";
-            return false;
-        }
-        display_ = ":" + number;
-        for (int i = 0; i < 100; ++i) {
-            if (Display* d = XOpenDisplay(display_.c_str())) {
-                XCloseDisplay(d);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        *why = "Xvfb did not answer on " + display_;
-        return false;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class WindowInput : public ::testing::Test {
 protected:
     // One server for all the tests here.
     static void SetUpTestSuite() {
-        server_ = new Xvfb;
+        server_ = new test::Xvfb;
         if (!server_->Start(&why_)) {
             delete server_;
             server_ = nullptr;
@@ -145,7 +84,7 @@ protected:
     }
     bool Active(const char* path) { return FindObjectByPath(path)->activeSelf(); }
 
-    static inline Xvfb* server_ = nullptr;
+    static inline test::Xvfb* server_ = nullptr;
     static inline std::string why_;
     std::unique_ptr<Player> player_;
     Display* x_ = nullptr;
