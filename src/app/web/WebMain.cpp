@@ -14,6 +14,7 @@
 #include "platform/Prefs.h"
 #include "platform/SceneRunner.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebServices.h"
 #include "render/RenderTypes.h"
 #include "render/gl/GlRenderer.h"
 
@@ -90,6 +91,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
 
 int main() {
     hr::game::InitGame();
+    hr::InstallWebServices();
     // Saved settings persist in IndexedDB: mount it, pull what earlier visits kept, then start.
     EM_ASM(Module.hrMountData(UTF8ToString($0)), kDataDir);
     return 0;
