@@ -6,6 +6,7 @@
 #include "game/cameras/CamerasTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/traps/TrapTypes.h"
 
 namespace hr::game {
 
@@ -17,6 +18,7 @@ void InitGame() {
     RegisterRaceTypes();
     RegisterCharacterTypes();
     RegisterCamerasTypes();
+    RegisterTrapTypes();
     RegisterAdsTypes();
     RegisterAudioTypes();
 }

@@ -31,6 +31,7 @@
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/RacerRef.h"
 #include "game/race/TouchpadController.h"
+#include "game/traps/BlastTrap.h"
 #include "physics/Physics.h"
 #include "platform/Haptics.h"
 #include "reflect/Registry.h"
@@ -291,6 +292,10 @@ void TweenController::Start() {
     boostPower = 3;
     ApplyFormation();
     for (size_t j = 0; j < oppCars.size(); ++j) SetUpOpponent(static_cast<int>(j));
+    // The blast sensor rides with the racer the group's size names (the last of the group).
+    const int last = totalNumberOfPlayers - 1;
+    if (BlastTrap* sensor = BlastTrap::instance.get(); sensor && last >= 0 && last < static_cast<int>(oppCars.size()))
+        sensor->player = oppCars[last].car;
     setUp_ = true;
 }
 
@@ -329,10 +334,11 @@ void TweenController::CreateRacers() {
         Transform* spawn = spawnPoints[i].get();
         GameObject* car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
         oppCars[i].car = car;
-        // The race camera ends up following the last racer made.
+        // The race camera and the blast sensor both end up on the last racer made.
         CharStateScript* character = car->GetComponent<CharStateScript>();
         GameObject* follow = character ? character->followTarget.get() : nullptr;
         if (CamPathScript* camera = CamPathScript::instance.get(); camera && follow) camera->target = follow->transform();
+        if (BlastTrap* sensor = BlastTrap::instance.get()) sensor->player = car;
     }
 }
 
