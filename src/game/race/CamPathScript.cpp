@@ -258,16 +258,24 @@ void CamPathScript::LateUpdate() {
         CrashView();
         return;
     }
+    holdingStill_ = false;
     if (normalFollow) Chase();
     if (helpEnabled) HelpView();
 }
 
 /// While the crash screen is pending the rig drifts in behind the player racer's character, keeping
-/// its yaw, in real time (the game may be slowed). Without a player racer it holds still.
+/// its yaw, in real time (the game may be slowed). Without a player racer it holds still where the
+/// crash found it: a jolt the race gave the rig just before (which would end by putting it back
+/// where the jolt began) does not move it.
 void CamPathScript::CrashView() {
-    Transform* watched = crashTarget.get();
-    if (!watched) return;
     Transform* rig = transform();
+    Transform* watched = crashTarget.get();
+    if (!watched) {
+        if (!holdingStill_) heldPosition_ = rig->position(), heldRotation_ = rig->rotation();
+        holdingStill_ = true;
+        rig->SetPositionAndRotation(heldPosition_, heldRotation_);
+        return;
+    }
     const float dt = Time::unscaledDeltaTime;
     const Vector3 at = watched->position();
     const float y = LerpUnclamped(rig->position().y, at.y + height, heightDamping * dt);

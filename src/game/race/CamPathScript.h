@@ -135,6 +135,9 @@ private:
     GameObject* TargetParent() const;
 
     std::vector<Vector3> pathPoints_;         // this frame's positions of camWaypoints
+    bool holdingStill_ = false;               // a crash without a player racer holds the rig here:
+    Vector3 heldPosition_{0, 0, 0};
+    Quaternion heldRotation_{1, 0, 0, 0};
     Ref<CarPositionStatus> landingSource_;    // whose landing event we listen to
     Event<>::Token landingToken_ = 0;
 };

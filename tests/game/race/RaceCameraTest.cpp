@@ -154,7 +154,13 @@ TEST_F(RaceCamera, DuringAPendingCrashWithoutAPlayerRacerTheRigHoldsStill) {
     Frame();
     c.race->oppCars[3].pathPercentage = 0.2f;
     RunFor(0.5);
+    // A jolt of the rig (as a release gives) still running when the crash comes.
+    TweenDef jolt;
+    jolt.time = 0.5f;
+    Tween::ShakePosition(c.rig()->gameObject(), Vector3(0.2f, 0.25f, 1), jolt);
+    Frame();
     TweenController::isCrashed = true;
+    Frame();
     const Vector3 at = c.rig()->position();
     const Quaternion facing = c.rig()->rotation();
     c.race->oppCars[3].pathPercentage = 0.6f;  // the group's fraction jumps on; the rig does not follow
