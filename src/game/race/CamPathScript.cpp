@@ -207,19 +207,22 @@ void CamPathScript::Update() {
     targetPos = PointOnPath(pathPoints_, pathPercentage);
 }
 
-/// Jitters camTransform inside a ball round originalPos while the shake lasts; outside a shake it
-/// is held at originalPos. The shake works inside the rig: while the tutorial view has taken the
-/// main camera (and so a shaken main camera) out of it, that view alone places the camera; held at
-/// originalPos in the rig's parent it would be dragged back to that spot every frame.
+/// Jitters camTransform inside a ball round originalPos while the shake lasts, and puts it back
+/// exactly at originalPos when the shake ends. Outside a shake it is left alone: held at originalPos
+/// every frame, a shaken main camera would be dragged back into the rig between two legs of the
+/// start-screen drift and out of the count-down's aside. The shake works inside the rig: while the
+/// tutorial view has taken the main camera out of it, that view alone places the camera.
 void CamPathScript::Shake() {
     Transform* shaken = camTransform.get();
     if (!shaken || !shaken->IsChildOf(transform())) return;
     if (shakeDuration > 0) {
         shaken->SetLocalPosition(originalPos + Random::insideUnitSphere() * shakeAmount);
         shakeDuration -= Time::deltaTime * decreaseFactor;
+        shaking_ = true;
     } else {
         shakeDuration = 0;
-        shaken->SetLocalPosition(originalPos);
+        if (shaking_) shaken->SetLocalPosition(originalPos);
+        shaking_ = false;
     }
 }
 

@@ -6,7 +6,7 @@
 // the field of view.
 //
 // What each flag controls, frame by frame:
-//   shakeDuration > 0   Update jitters camTransform round originalPos (pinned there otherwise)
+//   shakeDuration > 0   Update jitters camTransform round originalPos (and puts it back there at the end)
 //   start screen up     Update drifts the main camera between lookPoints once startWait passes 4 s
 //   isCrashed           LateUpdate runs the crash view and nothing else
 //   normalFollow        LateUpdate places the rig behind targetPos and turns it to the target
@@ -135,6 +135,7 @@ private:
     GameObject* TargetParent() const;
 
     std::vector<Vector3> pathPoints_;         // this frame's positions of camWaypoints
+    bool shaking_ = false;                    // a shake ran last frame
     bool holdingStill_ = false;               // a crash without a player racer holds the rig here:
     Vector3 heldPosition_{0, 0, 0};
     Quaternion heldRotation_{1, 0, 0, 0};

@@ -118,6 +118,8 @@ TEST_F(RaceCamera, LookPointsComeInRandomOrderNeverTwiceInARow) {
     while (c.camera->currentToPoint == first && glide < 25) Frame(), glide += kFrame;
     EXPECT_NEAR(glide, 20, 0.1);
     EXPECT_VEC_NEAR(c.main()->localPosition(), goal, 1e-2f);
+    Frame();
+    EXPECT_VEC_NEAR(c.main()->localPosition(), goal, 0.05f);  // the next leg starts where this one ended
 
     // Once the race has started the destination stays put.
     c.starter->startButtonPressed();
@@ -239,6 +241,37 @@ TEST_F(RaceCamera, TheTutorialViewTakesTheMainCameraOutOfTheRigAndBringsItBack) 
     RunFor(2.1);
     EXPECT_VEC_NEAR(c.main()->localPosition(), vec3::zero, 1e-4f);
     EXPECT_NEAR(Angle(c.main()->localRotation(), Identity()), 0, 1e-2f);
+}
+
+TEST_F(RaceCamera, TheSceneBoundViewsCountDownFinishAndTimeScale) {
+    CameraCourse c = BuildCameraCourse({});
+    Frame();
+    RunFor(0.5);
+    // The count-down swing: the chase stops, the rig goes 1.5 x distance behind the target at
+    // height above the path point, the main camera steps aside.
+    Transform* followed = c.camera->target.get();
+    Vector3 goal = followed->position() - followed->forward() * (8 * 1.5f);
+    goal.y = c.camera->targetPos.y + 7;
+    c.camera->countDownCam();
+    EXPECT_FALSE(c.camera->normalFollow);
+    RunFor(1.1);
+    EXPECT_VEC_NEAR(c.rig()->position(), goal, 1e-3f);
+    EXPECT_VEC_NEAR(c.main()->localPosition(), Vector3(2, -0.75f, 2.25f), 1e-3f);
+
+    // The finish view slides the main camera in from aside, then levels it over 4 s.
+    c.camera->showFinishCam();
+    Frame();
+    EXPECT_GT(Magnitude(c.main()->localPosition()), 0.1f);
+    RunFor(1.1);
+    EXPECT_VEC_NEAR(c.main()->localPosition(), vec3::zero, 1e-4f);
+    RunFor(4.1);
+    EXPECT_NEAR(Angle(c.main()->localRotation(), Identity()), 0, 0.05f);
+
+    Time::timeScale = 0.25f;
+    c.camera->delayFinishLook();
+    EXPECT_FLOAT_EQ(Time::timeScale, 0.25f);
+    Frame();
+    EXPECT_FLOAT_EQ(Time::timeScale, 1) << "one frame later";
 }
 
 TEST_F(RaceCamera, ThePerfectBlastShowsForOneSecond) {
