@@ -19,8 +19,8 @@ void InitGame() {
     RegisterCharacterTypes();
     RegisterCamerasTypes();
     RegisterTrapTypes();
-    RegisterAdsTypes();
     RegisterAudioTypes();
+    RegisterAdsTypes();
 }
 
 }  // namespace hr::game

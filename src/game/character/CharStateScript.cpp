@@ -113,8 +113,7 @@ void CharStateScript::PerformAction(ActionCatalogue selectAction, float endPathP
             DoActionWork(selectAction, distance, spdMultiplier);
             CommonTask(false, 2, endPathPercentage, wall, direction, allowRotation, turnOffAnimDelay, distance,
                        animTransforming);
-            directionToFace = (wall ? wall->eulerAngles() : directionToFace) +
-                              Vector3(0, static_cast<float>(direction) * 90.0f, 0);
+            if (wall) directionToFace = wall->eulerAngles() + Vector3(0, static_cast<float>(direction) * 90.0f, 0);
             setBackRotation = true;
             return;
         case ActionCatalogue::TurnRightOnLedge:
@@ -134,9 +133,9 @@ void CharStateScript::PerformAction(ActionCatalogue selectAction, float endPathP
 }
 
 /// The action's animation work: its animator switches, state changes and speed scaling.
-bool CharStateScript::DoActionWork(ActionCatalogue action, float distance, float spdMultiplier) {
+void CharStateScript::DoActionWork(ActionCatalogue action, float distance, float spdMultiplier) {
     CharacterAnimController* anim = characterAnimController.get();
-    if (!anim) return false;
+    if (!anim) return;
     using A = ActionCatalogue;
     switch (action) {
         case A::RunState: anim->setCharAnimState(AnimStates::RUN); break;
@@ -184,7 +183,6 @@ bool CharStateScript::DoActionWork(ActionCatalogue action, float distance, float
         case A::TurnRightOnLedge:
         case A::TurnLeftOnLedge: break;
     }
-    return true;
 }
 
 void CharStateScript::CommonTask(bool isFacingToWall, int lookAtConditionNum, float endPathPercentage,

@@ -103,7 +103,7 @@ public:
     static void Bind(TypeBuilder<CharStateScript>& b);
 
 private:
-    bool DoActionWork(ActionCatalogue action, float distance, float spdMultiplier);
+    void DoActionWork(ActionCatalogue action, float distance, float spdMultiplier);
     void CarryAlongPath();
     void EndSpeedScaledAction();
     void Fire();

@@ -1,16 +1,12 @@
 // Whole courses through the scene runner, as `holdrun sim` runs them with the pedal held: every
 // racer through every action of the action course and over the finish, the first crash on the
 // deadly-part course, and the loose obstacles knocked away.
-#include <filesystem>
 #include <functional>
 #include <set>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "game/character/CharacterCourse.h"
 #include "physics/Rigidbody.h"
-#include "platform/SceneRunner.h"
+#include "support/QuietRun.h"
 
 namespace hr::game::test {
 namespace {
@@ -20,24 +16,14 @@ protected:
     /// Runs a course of tests/fixtures/character with the pedal held, calling `watch` after every frame.
     void Run(const std::string& course, double seconds, const std::function<void(double)>& watch) {
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/character/";
-        const std::string data =
-            (std::filesystem::temp_directory_path() / ("holdrun-char-" + std::to_string(::getpid()))).string();
-        RunnerOptions o;
-        o.scene = dir + course;
-        o.inputFile = dir + "hold.json";
-        o.seconds = seconds;
-        o.dump = "none";
-        o.dataDir = data;
-        std::ostringstream out;
-        SceneRunner runner(o, out);
+        hr::test::QuietRun run(dir + course, dir + "hold.json", seconds, "character");
+        SceneRunner& runner = run.runner();
         std::string err;
         ASSERT_TRUE(runner.Start(&err)) << err;
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
             ASSERT_TRUE(runner.Step(&err)) << err;
             watch(runner.clock());
         }
-        runner.Finish();
-        std::filesystem::remove_all(data);
     }
 };
 

@@ -1,10 +1,8 @@
 // The hazards: the runner's death sensor with the powers that protect it, the blast sensor that
 // picks the trap to blast, trap zones, loose obstacles and the cutter's side trigger.
 #include "core/Runtime.h"
-#include "game/GameTest.h"
 #include "game/audio/SoundManager.h"
-#include "game/character/CharStateScript.h"
-#include "game/race/RaceCourse.h"
+#include "game/character/CharacterCourse.h"
 #include "game/traps/BlastTrap.h"
 #include "game/traps/DeadTrigger.h"
 #include "game/traps/DeathTrap.h"
@@ -16,14 +14,8 @@
 namespace hr::game::test {
 namespace {
 
-class Hazards : public GameTest {
+class Hazards : public CharacterTest {
 protected:
-    TweenController* Race() {
-        TweenController* race = BuildCourse({});
-        Frame();
-        race->race = true;
-        return race;
-    }
     static DeadTrigger* SensorOf(TweenController::TweenCar& racer) {
         return racer.car->transform()->Find("MovingCharacter/Sensors/DeathSensor")->gameObject()->GetComponent<DeadTrigger>();
     }
