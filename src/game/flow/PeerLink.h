@@ -1,10 +1,9 @@
-// Calls from the game flow and the race controller into the race camera ("CamPathScript"), which
-// is not part of this build yet. They go through the registry by the names the camera registers,
-// exactly as a button binding or a delayed call would, so the callers neither include its header
-// nor care whether it is built: a type that is not registered, a singleton that is not there or a
-// member it does not have makes the call do nothing and the read give null, which is how the game
-// treats a missing singleton everywhere. Once the camera lands its callers call it directly and
-// this file goes.
+// Calls from the game flow and the race controller into the race camera ("CamPathScript"), made
+// before the camera was part of the build. They go through the registry by the names the camera
+// registers, exactly as a button binding or a delayed call would: a singleton that is not there or
+// a member it does not have makes the call do nothing and the read give null, which is how the
+// game treats a missing singleton everywhere. Their callers are to call the camera directly; this
+// file goes with the last of them.
 #pragma once
 
 #include "reflect/Registry.h"
