@@ -22,12 +22,6 @@ namespace {
 
 class Peers : public FlowTest {
 protected:
-    UiManager* Racing() {
-        UiManager* ui = LoadLevel(1);
-        ui->startButtonPressed();
-        RunFor(0.3);
-        return ui;
-    }
     static DeadTrigger* SensorOf(TweenController::TweenCar& racer) {
         return racer.car->transform()->Find("MovingCharacter/Sensors/DeathSensor")->gameObject()->GetComponent<DeadTrigger>();
     }
