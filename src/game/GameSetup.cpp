@@ -5,6 +5,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/setpieces/SetpiecesTypes.h"
 #include "game/traps/TrapTypes.h"
 
 namespace hr::game {
@@ -19,6 +20,7 @@ void InitGame() {
     RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterSetpiecesTypes();
 }
 
 }  // namespace hr::game

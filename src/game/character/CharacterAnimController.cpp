@@ -3,6 +3,7 @@
 #include "anim/Animator.h"
 #include "core/Random.h"
 #include "game/character/CharStateScript.h"
+#include "game/setpieces/GunManManager.h"
 #include "reflect/Registry.h"
 #include "render/Renderer.h"
 
@@ -70,6 +71,7 @@ void CharacterAnimController::OffAllAnimation() {
 
 void CharacterAnimController::raceFinishAnim() {
     OffAllAnimation();
+    if (GunManManager::instance) return;  // the shooting or carrying finish poses the runner instead
     SetBool("raceFinish", true);
     if (Animator* a = charAnimator.get()) a->SetInteger("danceNumber", Random::Range(0, 6));
 }

@@ -5,6 +5,8 @@
 #include "game/EventFields.h"
 #include "game/character/CharStateScript.h"
 #include "game/race/FinishPointScript.h"
+#include "game/setpieces/GunManManager.h"
+#include "game/setpieces/Ship.h"
 #include "physics/Collider.h"
 #include "platform/Haptics.h"
 #include "reflect/Registry.h"
@@ -76,11 +78,16 @@ void CarPositionStatus::ReachFinish(const FinishPointScript* finish) {
             race->isShip = true;
             race->hideShipObj = finish->hideObj;
         }
+        if (Ship* ship = Ship::instance.get()) {
+            ship->CountTrigger();
+            transform()->SetParent(ship->transform(), true);  // the racer rides away aboard
+        }
         Invoke("SetDeactiveSelf", finish->finishDur);
         return;
     }
     if (race && countFinishReached == static_cast<int>(race->oppCars.size())) {
-        StartRoutine(FinishAfter(kDefaultDelayShowUI));
+        const GunManManager* gunmen = GunManManager::instance.get();
+        StartRoutine(FinishAfter(gunmen ? gunmen->delayShowUI : kDefaultDelayShowUI));
         CharStateScript::fired = true;
     }
 }

@@ -3,6 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/traps/BoostController.h"
+#include "game/traps/CoinScript.h"
+#include "game/traps/CoinSpawner.h"
+#include "game/traps/DriftAreaTrigger.h"
 #include "game/traps/NearMissScript.h"
 #include "game/traps/NearMissTrigger.h"
 #include "game/traps/Trap10_Script.h"
@@ -17,6 +21,8 @@
 #include "game/traps/TrapCrossedScript.h"
 #include "game/traps/TrapParentObject.h"
 #include "game/traps/TrapPipe_Script.h"
+#include "game/traps/SlowMotion.h"
+#include "game/traps/TimeManipulator.h"
 #include "game/traps/TrapStatus.h"
 #include "game/traps/TrapTweenScript.h"
 #include "game/traps/WarningLampShape.h"
@@ -86,6 +92,13 @@ void RegisterTrapTypes() {
     RegisterComponent<Trap23_Script, Behaviour>("Trap23_Script", &Trap23_Script::Bind);
     RegisterComponent<Trap26_Script, Behaviour>("Trap26_Script", &Trap26_Script::Bind);
     RegisterComponent<TrapPipe_Script, Behaviour>("TrapPipe_Script", &TrapPipe_Script::Bind);
+
+    RegisterComponent<CoinScript, Behaviour>("CoinScript", &CoinScript::Bind);
+    RegisterComponent<CoinSpawner, Behaviour>("CoinSpawner", &CoinSpawner::Bind);
+    RegisterComponent<BoostController, Behaviour>("BoostController", &BoostController::Bind);
+    RegisterComponent<SlowMotion, Behaviour>("SlowMotion", &SlowMotion::Bind);
+    RegisterComponent<TimeManipulator, Behaviour>("TimeManipulator", &TimeManipulator::Bind);
+    RegisterComponent<DriftAreaTrigger, Behaviour>("DriftAreaTrigger", &DriftAreaTrigger::Bind);
 }
 
 }  // namespace hr::game
