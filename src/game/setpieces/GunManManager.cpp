@@ -66,11 +66,13 @@ void GunManManager::BlastEffect() {
 
 /// One of the rescue voices, never the last of the list (a single one is always the one). With no
 /// voices there is nothing to play, and the blast goes on.
+int GunManManager::PickRescue(int clips) { return clips > 0 ? Random::Range(0, clips - 1) : -1; }
+
 void GunManManager::PlayRescueMessage() {
     SoundManager* sound = SoundManager::instance.get();
-    if (!sound || SoundManager::IsSoundOff() || sound->RescueFX.empty()) return;
-    const int pick = Random::Range(0, static_cast<int>(sound->RescueFX.size()) - 1);
-    SoundManager::PlaySound(sound->RescueFX[pick], sound->rescueMessage.get(), 1);
+    if (!sound || SoundManager::IsSoundOff()) return;
+    const int pick = PickRescue(static_cast<int>(sound->RescueFX.size()));
+    if (pick >= 0) SoundManager::PlaySound(sound->RescueFX[pick], sound->rescueMessage.get(), 1);
 }
 
 void GunManManager::StopAnim() { LowerGuns(); }

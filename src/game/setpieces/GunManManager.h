@@ -34,6 +34,9 @@ public:
 
     /// The blast's debris: made at `at`, scaled, pushed, gone 4 s later.
     static void ThrowDebris(const GameObject* debrisTemplate, const Vector3& at, float scale, float push);
+    /// Which of `clips` rescue voices plays: any but the last (the only one when there is one);
+    /// -1 when there are none.
+    static int PickRescue(int clips);
     /// Hides every racer's gun and bullet effect.
     static void LowerGuns();
 
