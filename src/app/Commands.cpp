@@ -4,13 +4,20 @@
 #include "app/Commands.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/Http.h"
 #include "platform/SceneRunner.h"
+#include "platform/Settings.h"
+#include "platform/UrlOpener.h"
+#include "platform/native/CurlHttp.h"
 #include "platform/native/Player.h"
 #include "platform/native/Shot.h"
+#include "platform/native/SpawnUrlOpener.h"
 
 namespace hr::app {
 namespace {
@@ -53,6 +60,36 @@ void ParseSize(const std::string& text, const std::string& flag, int* width, int
     *height = h;
 }
 
+/// The promotion server's address and the authority file to trust for it: from the flags, else from
+/// HOLDRUN_PROMO_BASE and HOLDRUN_PROMO_CA. They go to the run settings the game reads. Throws
+/// CLI::ValidationError for an address that is not https or a file that does not exist.
+struct PromoFlags {
+    std::string base;
+    std::string ca;
+
+    void Add(CLI::App* command) {
+        command->add_option("--promo-base", base, "Cross-promotion server's root address (https://...)");
+        command->add_option("--promo-ca", ca, "PEM file of authorities to trust for that server (tests)");
+    }
+    void Apply() const {
+        std::string b = Pick(base, "HOLDRUN_PROMO_BASE"), c = Pick(ca, "HOLDRUN_PROMO_CA");
+        if (!b.empty()) {
+            if (!Http::IsHttpsAddress(b)) throw CLI::ValidationError("--promo-base", "'" + b + "' is not an https:// address");
+            Settings::Set("promo.base", b);
+        }
+        if (!c.empty()) {
+            std::ifstream in(c);
+            if (!in) throw CLI::ValidationError("--promo-ca", "cannot read '" + c + "'");
+            Settings::Set("promo.ca", c);
+        }
+    }
+    static std::string Pick(const std::string& flag, const char* variable) {
+        if (!flag.empty()) return flag;
+        const char* v = std::getenv(variable);
+        return v ? v : "";
+    }
+};
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -70,6 +107,8 @@ int Main(int argc, char** argv) {
     playCmd->add_option("--data-dir", play.run.dataDir, "Folder for saved settings and the log");
     playCmd->add_option("--content", play.run.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(playCmd, play.run);
+    PromoFlags playPromo;
+    playPromo.Add(playCmd);
 
     RunnerOptions sim;
     std::string dumpAt;
@@ -90,6 +129,8 @@ int Main(int argc, char** argv) {
     simCmd->add_option("--content", sim.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(simCmd, sim);
     simCmd->add_option("--audio-out", sim.audioOut, "WAV file to render the run's sound into, frame by frame");
+    PromoFlags simPromo;
+    simPromo.Add(simCmd);
 
     ShotOptions shot;
     std::string shotSize;
@@ -102,12 +143,17 @@ int Main(int argc, char** argv) {
     shotCmd->add_option("--data-dir", shot.run.dataDir, "Folder for saved settings and the log");
     shotCmd->add_option("--content", shot.run.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(shotCmd, shot.run);
+    PromoFlags shotPromo;
+    shotPromo.Add(shotCmd);
 
     try {
         app.parse(argc, argv);
         if (!shotSize.empty()) ParseSize(shotSize, "--size", &shot.width, &shot.height);
         if (!windowSize.empty()) ParseSize(windowSize, "--window", &play.window.width, &play.window.height);
         if (*dumpAtOpt) sim.dumpAt = ParseTimes(dumpAt);
+        if (simCmd->parsed()) simPromo.Apply();
+        if (shotCmd->parsed()) shotPromo.Apply();
+        if (playCmd->parsed() || app.get_subcommands().empty()) playPromo.Apply();
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
@@ -117,6 +163,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
 
+    Http::SetBackend(MakeCurlHttpBackend());
     if (simCmd->parsed()) {
         if (*secondsOpt) sim.seconds = seconds;
         if (*framesOpt) sim.frames = frames;
@@ -130,6 +177,8 @@ int Main(int argc, char** argv) {
     }
     if (playCmd->parsed() || app.get_subcommands().empty()) {
         if (*playSeedOpt) play.run.seed = playSeed;
+        // Only the window opens addresses in the system; headless runs just log them.
+        UrlOpener::SetBackend(MakeSpawnUrlOpener());
         std::string error;
         int code = Play(play, &error);
         if (code != 0) std::cerr << "holdrun play: " << error << "\n";

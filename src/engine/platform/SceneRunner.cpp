@@ -18,6 +18,8 @@
 #include "core/Runtime.h"
 #include "core/Scene.h"
 #include "core/Time.h"
+#include "platform/DeviceId.h"
+#include "platform/Http.h"
 #include "platform/PlatformModule.h"
 #include "platform/Prefs.h"
 #include "reflect/Json.h"
@@ -171,6 +173,10 @@ bool SceneRunner::Start(std::string* error) {
     }
     LogToFile(dataDir + "/holdrun.log");
     Prefs::Open(dataDir + "/prefs.json");
+    DeviceId::Open(dataDir);
+    // Headless runs answer every request in the frame after it was made, however fast the network,
+    // so a run is the same from one time to the next; the window turns this off.
+    Http::SetLockstep(true);
 
     Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
     OpenServices({dataDir, options_.adFill, options_.adLatency, options_.seed.value_or(Random::kDefaultSeed)});

@@ -10,6 +10,7 @@
 #include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/Runtime.h"
+#include "platform/Http.h"
 #include "render/RenderTypes.h"
 
 namespace hr {
@@ -38,6 +39,7 @@ bool Player::Start(std::string* error) {
     if (!renderer_.Init(error)) return false;
     runner_ = std::make_unique<SceneRunner>(run, std::cout);
     if (!runner_->Start(error)) return false;
+    Http::SetLockstep(false);  // replies arrive as the network delivers them, frames never wait
     AudioOutput::OpenDevice();  // without one the game plays silent
     started_ = true;
     Screen::SetSize(window_.framebufferWidth(), window_.framebufferHeight());
