@@ -90,6 +90,13 @@ struct PromoFlags {
     }
 };
 
+/// The exit code of a command: 0, or 2 with its problem on one line.
+int Report(const char* command, const hr::Status& status) {
+    if (status) return 0;
+    std::cerr << "holdrun " << command << ": " << status.ToString() << "\n";
+    return 2;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -170,26 +177,15 @@ int Main(int argc, char** argv) {
         if (*seedOpt) sim.seed = seed;
         sim.dt = dt;
         SceneRunner runner(sim, std::cout);
-        std::string error;
-        int code = runner.Run(&error);
-        if (code != 0) std::cerr << "holdrun sim: " << error << "\n";
-        return code;
+        return Report("sim", runner.Run());
     }
     if (playCmd->parsed() || app.get_subcommands().empty()) {
         if (*playSeedOpt) play.run.seed = playSeed;
         // Only the window opens addresses in the system; headless runs just log them.
         UrlOpener::SetBackend(MakeSpawnUrlOpener());
-        std::string error;
-        int code = Play(play, &error);
-        if (code != 0) std::cerr << "holdrun play: " << error << "\n";
-        return code;
+        return Report("play", Play(play));
     }
-    if (shotCmd->parsed()) {
-        std::string error;
-        int code = TakeShot(shot, &error);
-        if (code != 0) std::cerr << "holdrun shot: " << error << "\n";
-        return code;
-    }
+    if (shotCmd->parsed()) return Report("shot", TakeShot(shot));
     return 2;
 }
 

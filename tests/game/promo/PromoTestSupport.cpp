@@ -119,7 +119,7 @@ public:
     void SetUp() override {
         signal(SIGPIPE, SIG_IGN);
         game::InitGame();
-        ASSERT_EQ(Content::SetDir(Content::DefaultDir()), "");
+        ASSERT_TRUE(Content::SetDir(Content::DefaultDir()));
         PromoServerProcess::Get().Start();
         Http::SetBackend(MakeCurlHttpBackend());
         Http::SetLockstep(true);
@@ -156,8 +156,8 @@ void PromoTest::TearDown() {
 }
 
 void PromoTest::Load(const std::string& fixture) {
-    std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/promo/" + fixture, LoadSceneMode::Single);
-    ASSERT_EQ(err, "");
+    Status loaded = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/promo/" + fixture, LoadSceneMode::Single);
+    ASSERT_TRUE(loaded) << loaded.ToString();
 }
 
 void PromoTest::Frame(double dt) { Runtime::Get().Frame(dt); }

@@ -19,10 +19,11 @@ protected:
     void Play(const std::string& course, double seconds, F each) {
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/setpieces/";
         hr::test::QuietRun run(dir + course + ".json", dir + "hold.json", seconds, "setpieces");
-        std::string err;
-        ASSERT_TRUE(run.runner().Start(&err)) << err;
+        Status started = run.runner().Start();
+        ASSERT_TRUE(started) << started.ToString();
         for (int frame = 1; frame <= static_cast<int>(seconds * 60); ++frame) {
-            ASSERT_TRUE(run.runner().Step(&err)) << err;
+            Status step = run.runner().Step();
+            ASSERT_TRUE(step) << step.ToString();
             each(frame / 60.0);
         }
     }

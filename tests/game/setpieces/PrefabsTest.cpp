@@ -19,10 +19,9 @@ namespace {
 class Prefabs : public GameTest {
 protected:
     static GameObject* Load(const std::string& name) {
-        std::string err;
-        GameObject* t = SceneLoader::Template(name, &err);
-        EXPECT_TRUE(t) << name << ": " << err;
-        return t;
+        Result<GameObject*> t = SceneLoader::Template(name);
+        EXPECT_TRUE(t.ok()) << name << ": " << t.ToString();
+        return t.ok() ? *t : nullptr;
     }
 };
 

@@ -19,8 +19,8 @@ class PickupsCourse : public GameTest {};
 TEST_F(PickupsCourse, TheGroupCollectsTheCoinsAndPassesTheZones) {
     const std::string dir = std::string(HR_FIXTURES_DIR) + "/pickups/";
     hr::test::QuietRun run(dir + "pickups.json", dir + "boost.json", 14, "pickups");
-    std::string err;
-    ASSERT_TRUE(run.runner().Start(&err)) << err;
+    Status started = run.runner().Start();
+    ASSERT_TRUE(started) << started.ToString();
     auto coins = [] {
         int n = 0;
         for (const char* trail : {"CoinTrail", "CoinTrail#2"})
@@ -31,7 +31,8 @@ TEST_F(PickupsCourse, TheGroupCollectsTheCoinsAndPassesTheZones) {
     float slowest = 1;
     bool boosted = false, marked = false;
     for (int frame = 0; frame < 14 * 60; ++frame) {
-        ASSERT_TRUE(run.runner().Step(&err)) << err;
+        Status step = run.runner().Step();
+        ASSERT_TRUE(step) << step.ToString();
         slowest = std::min(slowest, Time::timeScale);
         if (const BoostController* gauge = BoostController::instance.get()) boosted = boosted || gauge->boosting;
         if (GameObject* m = FindObjectByPath("DriftZone/Marking"))
