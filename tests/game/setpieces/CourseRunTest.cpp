@@ -1,6 +1,6 @@
 // The set-piece courses played as `holdrun sim` plays them, with the pedal held from the start:
 // the ship takes the group away and ends the race, the gunmen blow the bunker up before the race
-// ends, and the drone strikes every enemy that steps into its zone.
+// ends (their bullets breaking the crates in the line of fire), and the drone strikes every enemy that steps into its zone.
 #include <string>
 
 #include "core/GameObject.h"
@@ -45,13 +45,18 @@ TEST_F(CourseRun, TheShipTakesTheGroupAwayAndEndsTheRace) {
     EXPECT_NEAR(ended - departed, 4, 0.05) << "the ship's LevelCompleteAfterSeconds";
 }
 
-TEST_F(CourseRun, TheGunmenBlowTheBunkerUpAndTheRaceEndsAfterTheirDelay) {
+TEST_F(CourseRun, TheGunmenShootTheCratesAndBlowTheBunkerUpAndTheRaceEndsAfterTheirDelay) {
     double blown = -1, ended = -1;
+    int crates = 0;
     Play("gunmen", 14, [&](double t) {
+        crates = 0;
+        for (const char* path : {"Crate", "Crate#2"})
+            if (GameObject* crate = FindObjectByPath(path); crate && !crate->activeSelf()) ++crates;
         GameObject* bunker = FindObjectByPath("GunMen/Bunker");
         if (blown < 0 && bunker && !bunker->activeSelf()) blown = t;
         if (ended < 0 && Complete()) ended = t;
     });
+    EXPECT_EQ(crates, 2) << "the bullets knock both crates to pieces";
     ASSERT_GT(blown, 0) << "the bunker stands";
     ASSERT_GT(ended, 0);
     EXPECT_LT(blown, ended);

@@ -28,7 +28,7 @@ protected:
 TEST_F(Prefabs, EveryNewPrefabLoads) {
     for (const char* name : {"Coin", "CoinTrail", "CoinDropper", "BoostGauge", "SlowMotionZone", "DriftZone",
                              "CarRacer", "CarDebris", "CarSmoke", "ShipFinish", "GunMenTarget", "BunkerDebris",
-                             "Drone", "Enemy", "DroneAttack", "Bullet", "CrateProp", "CrateDebris", "SpinningLog",
+                             "Drone", "Enemy", "DroneAttack", "Bullet", "GunRacer", "PlayerCar", "CrateProp", "CrateDebris", "SpinningLog",
                              "SpinnerBadge"})
         Load(name);
 }
