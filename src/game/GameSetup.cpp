@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
+#include "game/levels/LevelsTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
 #include "game/setpieces/SetpiecesTypes.h"
@@ -21,6 +22,7 @@ void InitGame() {
     RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterLevelsTypes();
     RegisterPromoTypes();
     RegisterSetpiecesTypes();
 }
