@@ -4,6 +4,7 @@
 #include "core/Time.h"
 #include "core/Transform.h"
 #include "game/audio/SoundManager.h"
+#include "game/levels/ScoreManager.h"
 #include "physics/Collider.h"
 #include "platform/Haptics.h"
 #include "reflect/Registry.h"
@@ -29,7 +30,7 @@ void CoinScript::OnTriggerEnter(Collider* other) {
     if (isTriggered || !other || !other->CompareTag("Player")) return;
     isTriggered = true;
     if (SoundManager* sound = SoundManager::instance.get()) SoundManager::PlaySfx(sound->Fx_CoinCollect, 0.25f);
-    // The coin total is the score keeper's (ScoreManager.updateTotalScore(1)); see the report.
+    if (ScoreManager* score = ScoreManager::instance.get()) score->updateTotalScore(1);
     collected = true;
     Haptics::Light();
     Invoke("HideCoin", kShownFor);

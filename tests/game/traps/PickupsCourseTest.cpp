@@ -1,11 +1,12 @@
 // The pickups course played as `holdrun sim` plays it: the player's cars collect the coin trails,
-// the drift marking changes, the slow-motion zone slows the game and lets it go, and the boost
+// each coin adding one to the coin total, the drift marking changes, the slow-motion zone slows the game and lets it go, and the boost
 // gauge filled from the timeline boosts and drains.
 #include <string>
 
 #include "core/GameObject.h"
 #include "core/Time.h"
 #include "game/GameTest.h"
+#include "game/levels/ScoreManager.h"
 #include "game/traps/BoostController.h"
 #include "game/traps/CoinScript.h"
 #include "game/traps/DriftAreaTrigger.h"
@@ -39,6 +40,8 @@ TEST_F(PickupsCourse, TheGroupCollectsTheCoinsAndPassesTheZones) {
             marked = marked || m->GetComponent<DriftAreaTrigger>()->swapMaterial;
     }
     EXPECT_EQ(coins(), 0) << "every coin collected and gone";
+    ASSERT_TRUE(ScoreManager::instance);
+    EXPECT_EQ(ScoreManager::instance->totalCoins, 16) << "each coin counted once";
     EXPECT_TRUE(marked);
     EXPECT_NEAR(slowest, 0.35f, 0.01f);
     EXPECT_FLOAT_EQ(Time::timeScale, 1);
