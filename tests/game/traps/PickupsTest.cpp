@@ -2,6 +2,7 @@
 // between drift zones and the drift markings.
 #include "core/Time.h"
 #include "game/GameTest.h"
+#include "game/race/CarPositionStatus.h"
 #include "game/race/TweenController.h"
 #include "game/traps/BoostController.h"
 #include "game/traps/CoinScript.h"
@@ -168,6 +169,8 @@ TEST_F(Pickups, WarpLeavesTheTimeScaleAloneUntilThePlayerLeavesADriftZone) {
     TweenController* race = Race();
     GameObject* player = GameObject::Create("PlayerCar");
     race->playerCar.car = player;
+    auto* status = player->AddComponent<CarPositionStatus>();
+    race->playerCar.carPos = status;
     race->race = true;
     auto* warp = GameObject::Create("Warp")->AddComponent<TimeManipulator>();
     for (float z : {40.0f, 140.0f}) {
@@ -186,7 +189,7 @@ TEST_F(Pickups, WarpLeavesTheTimeScaleAloneUntilThePlayerLeavesADriftZone) {
     // Out of the first zone at z = 40: halfway to the next entry time runs at 1.5.
     Time::timeScale = 1;
     player->transform()->SetPosition(Vector3(0, 0, 40));
-    warp->driftZoneExit();
+    status->OnExitingDriftZone();  // the warp listens to the player's status
     EXPECT_TRUE(warp->changeTimeScale);
     player->transform()->SetPosition(Vector3(0, 0, 65));
     Frame();
