@@ -9,6 +9,7 @@
 #include "core/Transform.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
 #include "physics/Collision.h"
 #include "physics/MeshCollider.h"
@@ -214,7 +215,7 @@ void CarBodyScript::TouchDeadly(Collider* deadly, bool firstContact) {
     if (crashed) return;
     boxCrash();
     deadly->isTrigger = true;
-    // The crash screen follows: the game-flow controller's showGameOverUI(true).
+    if (UiManager* ui = UiManager::instance.get()) ui->showGameOverUI(true);
 }
 
 void CarBodyScript::boxCrash() {

@@ -4,12 +4,14 @@
 #include "core/Log.h"
 #include "game/EventFields.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/UiManager.h"
 #include "game/race/FinishPointScript.h"
 #include "game/setpieces/GunManManager.h"
 #include "game/setpieces/Ship.h"
 #include "physics/Collider.h"
 #include "platform/Haptics.h"
 #include "reflect/Registry.h"
+#include "ui/Image.h"
 
 namespace hr::game {
 
@@ -86,6 +88,12 @@ void CarPositionStatus::ReachFinish(const FinishPointScript* finish) {
         return;
     }
     if (race && countFinishReached == static_cast<int>(race->oppCars.size())) {
+        // The whole group is in: the set's bar is full and the finish music takes over while the
+        // racers settle.
+        if (UiManager* ui = UiManager::instance.get()) {
+            if (Image* bar = ui->fillBar.get()) bar->SetFillAmount(1);
+            ui->finishPointReached();
+        }
         const GunManManager* gunmen = GunManManager::instance.get();
         StartRoutine(FinishAfter(gunmen ? gunmen->delayShowUI : kDefaultDelayShowUI));
         CharStateScript::fired = true;

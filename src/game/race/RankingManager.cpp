@@ -37,17 +37,17 @@ Routine RankingManager::ListRacers() {
     postedPlayerTime = finishLineReached = false;
 }
 
-/// The panel is filled once the finish has begun, in time for the level-complete screen to show it.
+/// The panel is filled once the finish has begun and the level-complete screen has brought the
+/// panel up (it wakes with the screen).
 void RankingManager::Update() {
     const TweenController* race = TweenController::instance.get();
     if (!finishLineReached && race && race->isLevelComplete) PostResults();
 }
 
 void RankingManager::PostResults() {
-    if (finishLineReached) return;
-    finishLineReached = true;
     RankPalleteScript* panel = RankPalleteScript::instance.get();
-    if (!panel) return;
+    if (finishLineReached || !panel) return;
+    finishLineReached = true;
     if (!postedPlayerTime) {
         panel->postRank(true, true);
         postedPlayerTime = true;

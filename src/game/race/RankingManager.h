@@ -1,6 +1,6 @@
 // The level's list of racers for the rank panel, built half a second after start (once the race
-// controller has made its racers). When the level is complete it fills the rank panel: the
-// player's line first, then one line per other racer of the list.
+// controller has made its racers). When the level is complete and the rank panel is up it fills
+// the panel: the player's line first, then one line per other racer of the list.
 #pragma once
 
 #include <vector>
@@ -32,7 +32,8 @@ public:
     bool finishLineReached = false;  ///< the level is complete and the panel has been filled
     bool postedPlayerTime = false;   ///< the player's line is on the panel
 
-    /// Puts the player's line (won) and a line for each other racer on the rank panel, once.
+    /// Puts the player's line (won) and a line for each other racer on the rank panel, once; nothing
+    /// while there is no panel.
     void PostResults();
 
     void Awake() override;

@@ -189,6 +189,7 @@ private:
     void GunManStance(TweenCar& tweenCar, GunManManager& gunmen);
     // regrouping helpers
     void SetPathPercentage(int racer, float value);
+    Routine FinishSequence();
     void ShakeCameraParent(float seconds);
 
     bool setUp_ = false;                  // Start found the content complete and created the racers

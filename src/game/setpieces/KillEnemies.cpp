@@ -3,7 +3,7 @@
 #include "core/GameObject.h"
 #include "core/Transform.h"
 #include "game/audio/SoundManager.h"
-#include "game/race/TweenController.h"
+#include "game/flow/UiManager.h"
 #include "game/setpieces/GunManManager.h"
 #include "game/setpieces/LightningBeam.h"
 #include "game/setpieces/RandomFlyer.h"
@@ -34,8 +34,8 @@ void KillEnemies::OnDestroy() {
 }
 
 bool KillEnemies::RaceStarted() {
-    const TweenController* race = TweenController::instance.get();
-    return race && race->race;
+    const UiManager* ui = UiManager::instance.get();
+    return ui && ui->startRace;
 }
 
 void KillEnemies::OnTriggerEnter(Collider* other) {

@@ -5,7 +5,11 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Transform.h"
+#include "game/flow/PeerLink.h"
+#include "game/flow/UiManager.h"
 #include "game/race/TweenController.h"
+#include "render/Camera.h"
+#include "ui/Image.h"
 #include "physics/Collider.h"
 #include "reflect/Registry.h"
 #include "tween/Tween.h"
@@ -44,7 +48,7 @@ void Ship::CountTrigger() {
     Log("count " + std::to_string(count));
     const TweenController* race = TweenController::instance.get();
     if (!race || count != static_cast<int>(race->oppCars.size())) return;
-    // The game-flow controller's win particles go in front of the race camera here.
+    ShowWinParticles();
     allReached = true;
     Invoke("StopMovement", 1);
 }
@@ -76,15 +80,37 @@ void Ship::Depart() {
 Routine Ship::FinishAfterDeparture() {
     co_await wait_seconds(LevelCompleteAfterSeconds);
     isWin = true;
-    // The game-flow controller's set bar is filled here.
+    if (UiManager* ui = UiManager::instance.get())
+        if (Image* bar = ui->fillBar.get()) bar->SetFillAmount(1);
     if (TweenController* race = TweenController::instance.get()) race->finishRace();
-    // The race camera is switched off here.
+    StopRaceCamera();
     Log("Fin");
 }
 
 void Ship::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag("stopCam")) return;
-    // The race camera stops following here.
+    if (other && other->CompareTag("stopCam")) StopRaceCamera();
+}
+
+/// The race camera is reached by its registered name, so the vehicle works in a level without one.
+Behaviour* Ship::RaceCamera() { return dynamic_cast<Behaviour*>(peer::Instance("CamPathScript")); }
+
+/// It stops following and stays where it is.
+void Ship::StopRaceCamera() {
+    if (Behaviour* camera = RaceCamera()) camera->SetEnabled(false);
+}
+
+/// The game flow's win particles go in front of the race camera's main camera, placed as their
+/// template is placed in the world.
+void Ship::ShowWinParticles() {
+    UiManager* ui = UiManager::instance.get();
+    GameObject* particles = ui ? ui->winParticles.get() : nullptr;
+    Camera* main = Camera::main();
+    if (!particles || !main) return;
+    const GameObject* tpl = ui->winParticlesTemplate.get();
+    particles->transform()->SetParent(main->transform(), false);
+    particles->transform()->SetLocalPosition(tpl ? tpl->transform()->position() : vec3::zero);
+    particles->transform()->SetLocalRotation(Identity());
+    particles->SetActive(true);
 }
 
 }  // namespace hr::game

@@ -48,6 +48,9 @@ public:
     static void Bind(TypeBuilder<Ship>& b);
 
 private:
+    static Behaviour* RaceCamera();
+    static void StopRaceCamera();
+    static void ShowWinParticles();
     void Depart();
     Routine FinishAfterDeparture();
 };

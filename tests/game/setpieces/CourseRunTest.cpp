@@ -16,9 +16,9 @@ class CourseRun : public GameTest {
 protected:
     /// Runs a course of this folder; `each` is called after every frame with the time.
     template <class F>
-    void Play(const std::string& course, double seconds, F each) {
+    void Play(const std::string& course, double seconds, F each, const std::string& input = "hold") {
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/setpieces/";
-        hr::test::QuietRun run(dir + course + ".json", dir + "hold.json", seconds, "setpieces");
+        hr::test::QuietRun run(dir + course + ".json", dir + input + ".json", seconds, "setpieces");
         Status started = run.runner().Start();
         ASSERT_TRUE(started) << started.ToString();
         for (int frame = 1; frame <= static_cast<int>(seconds * 60); ++frame) {
@@ -68,7 +68,7 @@ TEST_F(CourseRun, TheDroneStrikesEveryEnemyThatStepsIn) {
         struck = 0;
         for (const char* path : {"Enemy", "Enemy#2", "Enemy#3"})
             if (GameObject* enemy = FindObjectByPath(path); enemy && !enemy->activeSelf()) ++struck;
-    });
+    }, "drone_hold");  // the pedal, and the game flow's start press that the drone waits for
     EXPECT_EQ(struck, 3);
 }
 

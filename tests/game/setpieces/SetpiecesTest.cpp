@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "game/GameTest.h"
 #include "game/character/CharacterAnimController.h"
+#include "game/flow/UiManager.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/RaceCourse.h"
 #include "game/setpieces/DestroyItem.h"
@@ -245,7 +246,8 @@ TEST_F(Flyer, AFlyerSentHomeTurnsSharplyNearItAndLandsWithinTwoUnits) {
 }
 
 TEST_F(Flyer, TheDroneStrikesAnEnemyWithItsBeamOnceTheRaceHasStarted) {
-    TweenController* race = BuildCourse({.group = 4});
+    BuildCourse({.group = 4});
+    auto* ui = GameObject::Create("Flow")->AddComponent<UiManager>();
     RandomFlyer* flyer = MakeFlyer(Vector3(0, 20, 0));
     GameObject* beamObject = GameObject::Create("Beam");
     beamObject->AddComponent<LineRenderer>();
@@ -260,7 +262,7 @@ TEST_F(Flyer, TheDroneStrikesAnEnemyWithItsBeamOnceTheRaceHasStarted) {
     attack->OnTriggerEnter(enemy);
     EXPECT_FALSE(attack->hideObject) << "enemies before the race are ignored";
 
-    race->race = true;
+    ui->startRace = true;  // the start press
     attack->OnTriggerEnter(enemy);
     EXPECT_EQ(flyer->homeTarget.get(), enemy->transform());
     EXPECT_TRUE(flyer->returnToBase);
@@ -284,11 +286,12 @@ TEST_F(Flyer, TheDroneStrikesAnEnemyWithItsBeamOnceTheRaceHasStarted) {
 }
 
 TEST_F(Flyer, TheAttackWorksWithoutABeam) {
-    TweenController* race = BuildCourse({.group = 4});
+    BuildCourse({.group = 4});
+    auto* ui = GameObject::Create("Flow")->AddComponent<UiManager>();
     auto* attack = GameObject::Create("Attack")->AddComponent<KillEnemies>();
     attack->drone = MakeFlyer(Vector3(0, 20, 0));
     Frame();
-    race->race = true;
+    ui->startRace = true;
     Collider* enemy = Tagged("Enemy", Vector3(5, 0, 40));
     attack->OnTriggerEnter(enemy);
     RunFor(1.1);
