@@ -20,7 +20,9 @@
 #include "game/setpieces/Ship.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
+#include "render/Camera.h"
 #include "render/LineRenderer.h"
+#include "ui/Image.h"
 
 namespace hr::game::test {
 namespace {
@@ -86,6 +88,32 @@ TEST_F(Setpieces, TheVehicleDepartsASecondAfterTheLastBoardsAndEndsTheRaceAfterI
     EXPECT_TRUE(ship->isWin);
     EXPECT_TRUE(race->isLevelComplete);
     EXPECT_EQ(log.Count("Fin"), 1);
+}
+
+TEST_F(Setpieces, TheWholeGroupAboardPutsTheWinParticlesBeforeTheCameraAndTheEndFillsTheSetBar) {
+    BuildCourse({.group = 2});
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<Camera>();
+    GameObject* flow = GameObject::Create("Flow");
+    flow->SetActive(false);
+    auto* ui = flow->AddComponent<UiManager>();
+    GameObject* particles = GameObject::Create("WinParticles");
+    particles->SetActive(false);
+    ui->winParticles = particles;
+    ui->fillBar = GameObject::Create("Bar")->AddComponent<Image>();
+    ui->fillBar->fillAmount = 0.4f;
+    flow->SetActive(true);
+    Ship* ship = MakeShip(1);
+    Frame();
+    ui->winParticles = particles;  // the flow makes its own copy at start; the test watches this one
+    ship->CountTrigger();
+    ship->CountTrigger();
+    EXPECT_TRUE(particles->activeSelf());
+    EXPECT_EQ(particles->transform()->parent(), camera->transform());
+    RunFor(2.2);
+    EXPECT_TRUE(ship->isWin);
+    EXPECT_FLOAT_EQ(ui->fillBar->fillAmount, 1);
 }
 
 TEST_F(Setpieces, RacersThatBoardRideAwayAboardAndAreSwitchedOff) {
