@@ -1,11 +1,13 @@
 #include "game/race/RaceTypes.h"
 
+#include "game/race/CamPathScript.h"
 #include "game/race/CarBodyScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/OpponentsNameScript.h"
+#include "game/race/RaceStarter.h"
 #include "game/race/RankPalleteScript.h"
 #include "game/race/RankingManager.h"
 #include "game/race/RacerRef.h"
@@ -30,6 +32,8 @@ void RegisterRaceTypes() {
     RegisterComponent<FinishPointScript, Behaviour>("FinishPointScript", &FinishPointScript::Bind);
     RegisterComponent<OpponentTrapDetector, Behaviour>("OpponentTrapDetector", &OpponentTrapDetector::Bind);
     RegisterComponent<OppXmovementScript, Behaviour>("OppXmovementScript", &OppXmovementScript::Bind);
+    RegisterComponent<CamPathScript, Behaviour>("CamPathScript", &CamPathScript::Bind);
+    RegisterComponent<RaceStarter, Behaviour>("RaceStarter", &RaceStarter::Bind);
     RegisterComponent<CarBodyScript, Behaviour>("CarBodyScript", &CarBodyScript::Bind);
     RegisterRecord<RankingManager::RaceCarRank>("RankingManager.RaceCarRank", &RankingManager::RaceCarRank::Bind);
     RegisterComponent<RankingManager, Behaviour>("RankingManager", &RankingManager::Bind);

@@ -23,10 +23,12 @@
 #include "core/Time.h"
 #include "game/EventFields.h"
 #include "game/audio/SoundManager.h"
+#include "game/cameras/LookAt.h"
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
+#include "game/race/CamPathScript.h"
 #include "game/race/CarBodyScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
@@ -335,8 +337,13 @@ std::string TweenController::SetUpProblem() const {
 void TweenController::CreateRacers() {
     for (size_t i = 0; i < spawnPoints.size(); ++i) {
         Transform* spawn = spawnPoints[i].get();
-        oppCars[i].car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
-        if (BlastTrap* sensor = BlastTrap::instance.get()) sensor->player = oppCars[i].car;
+        GameObject* car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
+        oppCars[i].car = car;
+        // The race camera and the blast sensor both end up on the last racer made.
+        CharStateScript* character = car->GetComponent<CharStateScript>();
+        GameObject* follow = character ? character->followTarget.get() : nullptr;
+        if (CamPathScript* camera = CamPathScript::instance.get(); camera && follow) camera->target = follow->transform();
+        if (BlastTrap* sensor = BlastTrap::instance.get()) sensor->player = car;
     }
 }
 
@@ -814,8 +821,13 @@ void TweenController::GunManStance(TweenCar& tweenCar, GunManManager& gunmen) {
         CharStateScript::fired = false;
         return;
     }
-    if (GameObject* car = tweenCar.car.get(); car && gunmen.hideObject)
-        car->transform()->LookAt(*gunmen.hideObject->transform());
+    if (GameObject* car = tweenCar.car.get(); car && gunmen.hideObject) {
+        // The racer's look-at keeps it facing the target; without one it is turned once.
+        if (LookAt* aim = car->GetComponent<LookAt>())
+            aim->target = gunmen.hideObject->transform();
+        else
+            car->transform()->LookAt(*gunmen.hideObject->transform());
+    }
     if (GameObject* gun = character ? character->gun.get() : nullptr) gun->SetActive(true);
     if (animator) animator->SetBool("shootAnim", true);
     if (++countGunMan != static_cast<int>(oppCars.size())) return;

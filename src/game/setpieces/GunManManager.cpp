@@ -5,7 +5,7 @@
 #include "core/Transform.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
-#include "game/flow/PeerLink.h"
+#include "game/race/CamPathScript.h"
 #include "game/race/TweenController.h"
 #include "game/setpieces/Ship.h"
 #include "physics/Rigidbody.h"
@@ -36,7 +36,7 @@ void GunManManager::OnDestroy() {
 }
 
 void GunManManager::SetActiveGunMans() {
-    peer::SetNumber(peer::Instance("CamPathScript"), "shakeDuration", 3.5f);  // the race camera shakes
+    if (CamPathScript* camera = CamPathScript::instance.get()) camera->shakeDuration = 3.5f;
     if (SoundManager* sound = SoundManager::instance.get()) SoundManager::PlaySfx(sound->shoot, 0.8f);
     Invoke("BlastEffect", 2);
 }

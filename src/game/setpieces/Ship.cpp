@@ -5,8 +5,8 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Transform.h"
-#include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
+#include "game/race/CamPathScript.h"
 #include "game/race/TweenController.h"
 #include "render/Camera.h"
 #include "ui/Image.h"
@@ -91,12 +91,9 @@ void Ship::OnTriggerEnter(Collider* other) {
     if (other && other->CompareTag("stopCam")) StopRaceCamera();
 }
 
-/// The race camera is reached by its registered name, so the vehicle works in a level without one.
-Behaviour* Ship::RaceCamera() { return dynamic_cast<Behaviour*>(peer::Instance("CamPathScript")); }
-
-/// It stops following and stays where it is.
+/// The race camera stops following and stays where it is.
 void Ship::StopRaceCamera() {
-    if (Behaviour* camera = RaceCamera()) camera->SetEnabled(false);
+    if (CamPathScript* camera = CamPathScript::instance.get()) camera->SetEnabled(false);
 }
 
 /// The game flow's win particles go in front of the race camera's main camera, placed as their
@@ -104,10 +101,12 @@ void Ship::StopRaceCamera() {
 void Ship::ShowWinParticles() {
     UiManager* ui = UiManager::instance.get();
     GameObject* particles = ui ? ui->winParticles.get() : nullptr;
-    Camera* main = Camera::main();
+    const CamPathScript* race = CamPathScript::instance.get();
+    Transform* main = race ? race->mainCamTransform.get() : nullptr;
+    if (!main && Camera::main()) main = Camera::main()->transform();
     if (!particles || !main) return;
     const GameObject* tpl = ui->winParticlesTemplate.get();
-    particles->transform()->SetParent(main->transform(), false);
+    particles->transform()->SetParent(main, false);
     particles->transform()->SetLocalPosition(tpl ? tpl->transform()->position() : vec3::zero);
     particles->transform()->SetLocalRotation(Identity());
     particles->SetActive(true);

@@ -48,7 +48,6 @@ public:
     static void Bind(TypeBuilder<Ship>& b);
 
 private:
-    static Behaviour* RaceCamera();
     static void StopRaceCamera();
     static void ShowWinParticles();
     void Depart();
