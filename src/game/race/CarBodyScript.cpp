@@ -8,6 +8,7 @@
 #include "core/Time.h"
 #include "core/Transform.h"
 #include "game/audio/SoundManager.h"
+#include "game/character/AnimationHandler.h"
 #include "game/character/CharStateScript.h"
 #include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"

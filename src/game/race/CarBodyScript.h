@@ -33,12 +33,14 @@ class TypeBuilder;
 
 namespace hr::game {
 
+class AnimationHandler;
+
 class CarBodyScript : public Behaviour {
 public:
     static constexpr float kRespawnShift = 0.025f;  ///< path fraction a respawning car is moved by
     static constexpr float kLevelWithPlayer = 0.05f;
 
-    Ref<GameObject> char_T_Pose;        ///< the driver figure
+    Ref<AnimationHandler> char_T_Pose;  ///< the driver figure's animation
     Ref<GameObject> carMainParent;      ///< the whole visible car; hidden while crashed
     Ref<Transform> carModel_DriftPivot;
     Ref<Transform> carModel_RollPivot;
