@@ -515,6 +515,12 @@ void Runtime::Activate(GameObject* root) {
 
 void Runtime::QueueSceneLoad(SceneRequest request) { sceneRequests_.push_back(std::move(request)); }
 
+bool Runtime::IsSceneLoadQueued(const std::string& name) const {
+    for (const SceneRequest& r : sceneRequests_)
+        if ((r.buildIndex >= 0 ? Content::SceneNameAt(r.buildIndex) : r.name) == name) return true;
+    return false;
+}
+
 void Runtime::ProcessSceneLoads() {
     if (sceneRequests_.empty()) return;
     std::vector<SceneRequest> now;
@@ -666,6 +672,7 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 }
 int SceneManager::sceneCountInBuildSettings() { return Content::SceneCount(); }
 std::string SceneManager::GetSceneNameByBuildIndex(int buildIndex) { return Content::SceneNameAt(buildIndex); }
+bool SceneManager::IsLoadQueued(const std::string& name) { return Runtime::Get().IsSceneLoadQueued(name); }
 int SceneManager::GetBuildIndexByName(const std::string& name) { return Content::BuildIndexOf(name); }
 Event<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return Runtime::Get().sceneLoaded(); }
 

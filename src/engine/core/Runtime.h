@@ -108,6 +108,7 @@ public:
         int framesToWait = 0;
     };
     void QueueSceneLoad(SceneRequest request);
+    bool IsSceneLoadQueued(const std::string& name) const;
     Scene* activeScene();
     Scene* keepAliveScene();
     Scene* templateScene();

@@ -53,6 +53,9 @@ public:
     /// Name of the scene at a build index, or "" when out of range.
     static std::string GetSceneNameByBuildIndex(int buildIndex);
     static int GetBuildIndexByName(const std::string& name);
+    /// Whether a load of the named scene (asked for by name or by build index) is queued and has
+    /// not happened yet.
+    static bool IsLoadQueued(const std::string& name);
 
     /// Raised after a scene's objects are awake and enabled, before their Start.
     static Event<Scene*, LoadSceneMode>& sceneLoaded();

@@ -2,6 +2,8 @@
 
 #include "anim/Animation.h"
 #include "core/GameObject.h"
+#include "core/Random.h"
+#include "game/flow/UiManager.h"
 #include "reflect/Registry.h"
 #include "render/Renderer.h"
 
@@ -25,9 +27,15 @@ GameObject* AnimationHandler::PlayAnimOnChar(bool won) {
     Animation* player = copy->GetComponent<Animation>();
     if (player) player->Stop();
     copy->SetActive(true);
-    // The win and lose clips are the game-flow controller's (winAnimationClips, looseAnimationClips);
-    // the copy stands in its rest pose until one is chosen and added under its own name.
-    (void)won;
+    // The win and lose clips are the game-flow controller's; without it, or with an empty list,
+    // the copy stands in its rest pose.
+    const UiManager* ui = UiManager::instance.get();
+    if (!player || !ui) return copy;
+    const std::vector<AnimationClip>& clips = won ? ui->winAnimationClips : ui->looseAnimationClips;
+    if (clips.empty()) return copy;
+    const AnimationClip& clip = clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+    player->AddClip(clip, clip.name);
+    player->Play(clip.name);
     return copy;
 }
 

@@ -1,6 +1,7 @@
 #include "game/character/ChangePlayer.h"
 
 #include "core/GameObject.h"
+#include "game/flow/PlayerUpgradeManager.h"
 #include "reflect/Registry.h"
 #include "render/SkinnedMeshRenderer.h"
 
@@ -15,8 +16,11 @@ void ChangePlayer::Bind(TypeBuilder<ChangePlayer>& b) {
 }
 
 void ChangePlayer::changePlayer() {
-    // The upgrade screen's shared data names the next skin (nextPlayerMaterial) and fills
-    // changeToMaterial before this is called.
+    // The running upgrade screen names the next skin; without one, changeToMaterial as set.
+    if (const PlayerUpgradeManager* screen = PlayerUpgradeManager::agent.get(); screen && screen->nextPlayerMaterial) {
+        const TextureRef next = screen->nextPlayerMaterial->mainTexture();
+        if (!next.name.empty()) changeToMaterial = next;
+    }
     SkinnedMeshRenderer* renderer = player.get();
     if (!renderer || changeToMaterial.name.empty()) return;
     if (MaterialPtr m = renderer->material()) m->SetMainTexture(changeToMaterial);

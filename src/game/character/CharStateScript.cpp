@@ -6,6 +6,7 @@
 #include "core/Time.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharacterAnimController.h"
+#include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/TweenController.h"
@@ -343,6 +344,7 @@ void CharStateScript::EnterLandingZone() {
     goDown = true;
     TweenController::TweenCar* racer = tweenCar.get();
     if (CarPositionStatus* status = racer ? racer->carPos.get() : nullptr) status->allowMove = false;
+    if (UiManager* ui = UiManager::instance.get(); ui && racer) ui->DeActivateFlyingPower(*racer);
 }
 
 }  // namespace hr::game

@@ -34,25 +34,8 @@ Component* Instance(const char* type) {
     return dynamic_cast<Component*>(static_cast<const RefBase*>(f->staticPtr)->Resolve());
 }
 
-Component* On(const GameObject* go, const char* type) {
-    const TypeInfo* info = Registry::Find(type);
-    return go && info ? go->GetComponent(*info) : nullptr;
-}
-
 bool Call(Component* target, const char* method, const MethodArg& arg) {
     return target && CallMethod(target, method, arg).ok();
-}
-
-int Int(const Component* target, const char* field, int fallback) {
-    const FieldInfo* f = nullptr;
-    void* place = FieldPlace(target, field, &f);
-    if (!place) return fallback;
-    switch (f->type.kind) {
-        case FieldKind::Int: return *static_cast<int*>(place);
-        case FieldKind::Float: return static_cast<int>(*static_cast<float*>(place));
-        case FieldKind::Bool: return *static_cast<bool*>(place) ? 1 : 0;
-        default: return fallback;
-    }
 }
 
 bool SetNumber(Component* target, const char* field, float value) {
@@ -72,13 +55,6 @@ GameObject* Object(const Component* target, const char* field) {
     void* place = FieldPlace(target, field, &f);
     if (!place || f->type.kind != FieldKind::ObjectRef) return nullptr;
     return static_cast<Ref<GameObject>*>(place)->get();
-}
-
-bool SetStaticBool(const char* type, const char* name, bool value) {
-    const FieldInfo* f = StaticOf(Registry::Find(type), name);
-    if (!f || f->type.kind != FieldKind::Bool) return false;
-    *static_cast<bool*>(f->staticPtr) = value;
-    return true;
 }
 
 }  // namespace hr::game::peer

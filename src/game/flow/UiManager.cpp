@@ -22,6 +22,10 @@
 #include "game/audio/SoundManager.h"
 #include "game/flow/FlowWidgets.h"
 #include "game/levels/LevelDiscription.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/SavedKeys.h"
+#include "game/levels/ScoreManager.h"
+#include "game/promo/AppPromoCanvas.h"
 #include "game/flow/PeerLink.h"
 #include "game/race/TouchpadController.h"
 #include "platform/Analytics.h"
@@ -220,7 +224,15 @@ void UiManager::Bind(TypeBuilder<UiManager>& b) {
         .Method("LerpAchivement", &T::LerpAchivement);
 }
 
-int UiManager::PlayingLevelNum() const { return peer::Int("LevelManager", "playingLevelNum", levelNum); }
+int UiManager::PlayingLevelNum() const {
+    const LevelManager* levels = LevelManager::instance.get();
+    return levels ? levels->playingLevelNum : levelNum;
+}
+
+int UiManager::SceneLevelNum() const {
+    const LevelManager* levels = LevelManager::instance.get();
+    return levels ? levels->levelNum : levelNum;
+}
 
 // ---- [SECTION] Wake and start --------------------------------------------------------------------
 
@@ -423,7 +435,7 @@ void UiManager::startButtonPressed() {
         PlayGoodLuck(true);
     }
     if (intro) intro->Stop();
-    peer::SetStaticBool("AppPromoCanvas", "MenuButtonsClicked", true);
+    AppPromoCanvas::MenuButtonsClicked = true;
     HidePromo();
     Show(startUI, false);
     if (TweenController* race = TweenController::instance.get()) race->startEffect();
@@ -432,7 +444,7 @@ void UiManager::startButtonPressed() {
 }
 
 void UiManager::SendStartEvents() {
-    const int level = peer::Int("LevelManager", "levelNum", levelNum);
+    const int level = SceneLevelNum();
     AppAnalytics::LogEvent(AppAnalytics::kEventLevelStart, AppAnalytics::kParameterLevelName,
                            "Level-" + std::to_string(level));
     if (level > 6) AppAnalytics::LogEvent(AppAnalytics::kEventTutorialComplete);
@@ -481,7 +493,8 @@ void UiManager::Update() {
         Show(driftText, false);
         Show(flipText, false);
     }
-    const int coins = peer::Int("ScoreManager", "totalCoins", localScore);
+    const ScoreManager* total = ScoreManager::instance.get();
+    const int coins = total ? total->totalCoins : localScore;
     if (coins != localScore) {
         localScore = coins;
         SetText(score.get(), std::to_string(coins));
@@ -503,8 +516,8 @@ void UiManager::LateUpdate() {
 // ---- [SECTION] Level map and settings -----------------------------------------------------------------
 
 void UiManager::levelSelectionButtonPressed() {
-    Prefs::SetInt("levelSelection", 1);
-    Prefs::SetInt("lastPlayedLevel", peer::Int("LevelManager", "levelNum", levelNum));
+    Prefs::SetInt(keys::levelSelection, 1);
+    Prefs::SetInt(keys::lastPlayedLevel, SceneLevelNum());
     SceneManager::LoadScene("LevelProgression");
 }
 

@@ -20,7 +20,7 @@
 //                 stamp; 2.2 s later the live buttons
 //
 // The level bookkeeping, the race camera, the promotion canvas and the traps are reached through
-// their singletons by name (PeerLink.h); without them those calls do nothing.
+// their singletons; without one, the calls into it do nothing.
 //
 // [SECTION] Static state            [SECTION] Start screen and HUD (UiManager.cpp)
 // [SECTION] Score, praise, powers (UiManagerPowers.cpp)   [SECTION] End screens (UiManagerEnd.cpp)
@@ -50,6 +50,7 @@ class TypeBuilder;
 
 namespace hr::game {
 
+class AppPromoCanvas;
 class TouchpadController;
 
 class UiManager : public Behaviour {
@@ -259,6 +260,8 @@ public:
     // ---- the level bookkeeping as the flow reads it ----
     /// The number the player sees (the level manager's playingLevelNum; this scene's levelNum without one).
     int PlayingLevelNum() const;
+    /// The running scene's own level number (the level manager's levelNum; this scene's levelNum without one).
+    int SceneLevelNum() const;
 
     void Awake() override;
     void Start() override;
@@ -294,7 +297,7 @@ private:
     Routine delayCrashScreenFade();
     Routine MoveAfterDelay();
     void SetButtons(bool on);
-    void ShowPromo(Transform* where);
+    void ShowPromo(Transform* where, Ref<Transform> AppPromoCanvas::*canvasAnchor);
     void HidePromo();
     void SendCrashed();
 

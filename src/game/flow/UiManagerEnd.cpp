@@ -22,6 +22,11 @@
 #include "game/flow/FlowWidgets.h"
 #include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
+#include "game/levels/LP_PointerScript.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/SavedKeys.h"
+#include "game/levels/ScoreManager.h"
+#include "game/promo/AppPromoCanvas.h"
 #include "game/race/TouchpadController.h"
 #include "platform/Analytics.h"
 #include "platform/Haptics.h"
@@ -84,11 +89,18 @@ void UiManager::SetButtons(bool on) {
         if (Button* button = b.get()) button->SetEnabled(on);
 }
 
-void UiManager::ShowPromo(Transform* where) {
-    peer::Call("AppPromoCanvas", "ShowAd", MethodArg::Of(static_cast<const hr::Object*>(where)));
+/// The promotion advert at one of the end screens' places: the screen's own anchor when the
+/// screen has one (it is laid out around the screen's buttons), else the canvas's anchor of the
+/// same name.
+void UiManager::ShowPromo(Transform* where, Ref<Transform> AppPromoCanvas::*canvasAnchor) {
+    AppPromoCanvas* canvas = AppPromoCanvas::instance.get();
+    if (!canvas) return;
+    canvas->ShowAd(where ? where : (canvas->*canvasAnchor).get());
 }
 
-void UiManager::HidePromo() { peer::Call("AppPromoCanvas", "HideAd"); }
+void UiManager::HidePromo() {
+    if (AppPromoCanvas* canvas = AppPromoCanvas::instance.get()) canvas->HideAd();
+}
 
 void UiManager::SendCrashed() { GameAnalytics::NewProgressionEvent(ProgressionStatus::Fail, LevelText(PlayingLevelNum(), "Crashed")); }
 
@@ -119,34 +131,36 @@ void UiManager::showLevelCompleteUI(bool win, int starsEarned) {
     if (sound) SoundManager::StopSfx(sound->HeliFX);
     Prefs::SetInt("lossCount", 0);
     playerRank = win ? 1 : 0;
-    SetText(coinsEarned.get(), std::to_string(peer::Int("ScoreManager", "totalCoins", localScore)));
+    ScoreManager* coins = ScoreManager::instance.get();
+    SetText(coinsEarned.get(), std::to_string(coins ? coins->totalCoins : localScore));
     if (GameObject* coinPanel = ParentOf(coinsEarned)) coinPanel->SetActive(false);
     Show(startUI, false);
     Show(levelCompleteUI, true);
 
     const int level = PlayingLevelNum();
+    LevelManager* levels = LevelManager::instance.get();
     if (win) {
         lossCount = 0;
         for (const Ref<GameObject>* o : {&LooseImage, &LooseText, &RetryImage, &ls_skipImage}) Show(*o, false);
         // The best stars of a level are kept; the map is told whether this run raised them.
-        const int played = peer::Int("LevelManager", "CurrentLevel", levelNum);
-        const std::string key = "starsOfLevel" + std::to_string(played);
+        const int played = levels ? levels->CurrentLevel() : levelNum;
+        const std::string key = keys::StarsOfLevel(played);
         if (starsEarned < Prefs::GetInt(key, 0)) {
-            peer::SetStaticBool("LP_PointerScript", "starsIncreased", false);
+            LP_PointerScript::starsIncreased = false;
         } else {
             Prefs::SetInt(key, starsEarned);
-            peer::SetStaticBool("LP_PointerScript", "starsIncreased", true);
+            LP_PointerScript::starsIncreased = true;
         }
-        peer::Call("LevelManager", "levelComplete");
+        if (levels) levels->levelComplete();
         GameAnalytics::NewProgressionEvent(ProgressionStatus::Complete, LevelText(level, "Completed"));
     } else {
         ++lossCount;
         GameAnalytics::NewProgressionEvent(ProgressionStatus::Fail, LevelText(level, "Failed"));
         for (const Ref<GameObject>* o : {&winText, &firstRank, &secondRank, &thirdRank}) Show(*o, false);
-        ShowPromo(gameLostTransform.get());
+        ShowPromo(gameLostTransform.get(), &AppPromoCanvas::gameLostTransform);
         Show(NextImage, false);
         AppAnalytics::LogEvent(AppAnalytics::kEventLevelUp, AppAnalytics::kParameterLevel,
-                               peer::Int("LevelManager", "levelNum", levelNum));
+                               levels ? levels->levelNum : levelNum);
     }
     StartRoutine(delayRankDisplay(win, starsEarned));
 }
@@ -220,7 +234,7 @@ Routine UiManager::delayRankDisplay(bool win, int starsEarned) {
     }
     if (win) {
         ComeIn(NextImage.get(), kFromRight, 1);
-        ShowPromo(gameWonTransform.get());
+        ShowPromo(gameWonTransform.get(), &AppPromoCanvas::gameWonTransform);
     } else {
         ComeIn(RetryImage.get(), kFromRight, 1);
         if (lossCount > lossesToSkip) Show(ls_skipImage, true);
@@ -276,7 +290,7 @@ Routine UiManager::delayCrashScreenFade() {
     Haptics::Failure();
     co_await wait_seconds(0.5f);
     GrowIn(crashedImg.get(), Vector3(1.75f, 1.75f, 1), Def(1, EaseType::easeOutElastic));
-    ShowPromo(gameCrashTransform.get());
+    ShowPromo(gameCrashTransform.get(), &AppPromoCanvas::gameCrashTransform);
     co_await wait_seconds(1);
     GrowIn(crashMsg.get(), Vector3(0, 1, 1), TweenDef{});
     co_await wait_seconds(0.25f);
@@ -368,11 +382,11 @@ void UiManager::levelCompleteContinue() {
     Time::timeScale = 1;
     HidePromo();
     Show(loading, true);
-    peer::Call("LevelManager", "advanceToNextLevel");
+    if (LevelManager* levels = LevelManager::instance.get()) levels->advanceToNextLevel();
 }
 
 void UiManager::OnRewardVideoClosed() {
-    peer::Call("LevelManager", "levelComplete");
+    if (LevelManager* levels = LevelManager::instance.get()) levels->levelComplete();
     levelCompleteContinue();
 }
 

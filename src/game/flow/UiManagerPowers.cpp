@@ -18,7 +18,9 @@
 #include "game/flow/FlowWidgets.h"
 #include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
+#include "game/levels/ScoreManager.h"
 #include "game/race/CarPositionStatus.h"
+#include "game/traps/TrapParentObject.h"
 #include "physics/Collider.h"
 #include "platform/Haptics.h"
 #include "render/Camera.h"
@@ -70,7 +72,7 @@ void UiManager::SetScore(int scr) {
             }
         }
     }
-    peer::Call("ScoreManager", "updateTotalScore", MethodArg::Of(scr));
+    if (ScoreManager* coins = ScoreManager::instance.get()) coins->updateTotalScore(scr);
 }
 
 void UiManager::DeActive(GameObject* rt) {
@@ -265,10 +267,11 @@ Routine HideTrapLater(Ref<GameObject> trapParent, Ref<UiManager> ui) {
 /// had not reached) nothing is blasted and the caller goes on.
 void UiManager::BlastTrapAhead(bool delayed) {
     TweenController* race = TweenController::instance.get();
-    Component* trap = peer::On(race ? race->TrapToBlast.get() : nullptr, "TrapParentObject");
+    GameObject* target = race ? race->TrapToBlast.get() : nullptr;
+    TrapParentObject* trap = target ? target->GetComponent<TrapParentObject>() : nullptr;
     if (!trap) return;
-    peer::Call(trap, "BlastEffect");
-    if (GameObject* parent = peer::Object(trap, "trapParent")) {
+    trap->BlastEffect();
+    if (GameObject* parent = trap->trapParent.get()) {
         if (SoundManager* sound = SoundManager::instance.get()) SoundManager::PlaySfx(sound->blastTrap, 0.2f);
         if (delayed) {
             StartRoutine(HideTrapLater(Ref<GameObject>(parent), Ref<UiManager>(this)));
@@ -277,7 +280,7 @@ void UiManager::BlastTrapAhead(bool delayed) {
             hideJetPackButton();
         }
     }
-    if (GameObject* effect = peer::Object(trap, "blastTrapEffect")) effect->SetActive(true);
+    if (GameObject* effect = trap->blastTrapEffect.get()) effect->SetActive(true);
 }
 
 // ---- [SECTION] Flying power ---------------------------------------------------------------------------
@@ -312,6 +315,10 @@ void UiManager::ActivateFlyingPower() {
     if (current >= 0 && current < static_cast<int>(race->oppCars.size()))
         if (CharStateScript* c = race->oppCars[current].charState.get()) {
             c->goDown = false;  // a new flight: only a landing zone met on this one restarts the racer
+            // The flyer passes its stop point in the air and is counted in when a landing zone brings
+            // it down. On a course without landing zones nothing would, so there it lands at the
+            // next stop point like a runner and is counted there.
+            c->flyingPower = GameObject::FindWithTag("goDown") != nullptr;
             Show(c->FlyingCharacter, true);
             Show(c->movingCharacter, false);
             SetBodyCollider(c, false);

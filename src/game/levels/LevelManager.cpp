@@ -23,6 +23,14 @@ int LevelManager::LevelNumberOf(const std::string& sceneName) {
     return any ? static_cast<int>(number) : 0;
 }
 
+bool LevelManager::IsLevelSceneName(const std::string& sceneName) {
+    static const std::string kPrefix = "Level";
+    if (sceneName.size() <= kPrefix.size() || sceneName.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+    for (size_t i = kPrefix.size(); i < sceneName.size(); ++i)
+        if (sceneName[i] < '0' || sceneName[i] > '9') return false;
+    return true;
+}
+
 int LevelManager::PlayableLevelOrFirst(int level) { return level >= 1 && level <= kGameplayLevels ? level : 1; }
 
 void LevelManager::Awake() {

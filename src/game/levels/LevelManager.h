@@ -51,6 +51,9 @@ public:
     /// The level number in a scene name: all its decimal digits in order ("Level12" is 12, "A1-2"
     /// is 12); 0 when it has none or they do not fit an int.
     static int LevelNumberOf(const std::string& sceneName);
+    /// Whether a scene name is a level's: "Level" followed by its number ("Level12"; not "Level",
+    /// "Level1b" or "LevelProgression").
+    static bool IsLevelSceneName(const std::string& sceneName);
     /// A saved level number as one that can be loaded: 1..48 as it is, anything else as 1 (the
     /// 49 a win of the last level leaves until the map wraps it, a store that lost the key).
     static int PlayableLevelOrFirst(int level);

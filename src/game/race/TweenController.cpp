@@ -27,6 +27,8 @@
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/flow/PeerLink.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/ScoreManager.h"
 #include "game/flow/UiManager.h"
 #include "game/race/CamPathScript.h"
 #include "game/race/CarBodyScript.h"
@@ -284,6 +286,7 @@ std::span<const Vector3> TweenController::PathPoints(const std::vector<Ref<Trans
 // ---- [SECTION] Set-up at start --------------------------------------------------------------------
 
 void TweenController::Start() {
+    AddSharedScreens();
     std::string problem = SetUpProblem();
     if (!problem.empty()) {
         const Scene* scene = gameObject()->scene();
@@ -302,6 +305,20 @@ void TweenController::Start() {
     if (BlastTrap* sensor = BlastTrap::instance.get(); sensor && last >= 0 && last < static_cast<int>(oppCars.size()))
         sensor->player = oppCars[last].car;
     setUp_ = true;
+}
+
+/// A level scene loaded on its own (a restart, the map's choice, the upgrade screen's continue)
+/// brings back the shared scene at build index 1, which holds the game-flow screens, unless they
+/// are here or already on their way (the loader adds them right after the first level). Only the
+/// build's level scenes ("Level" + n) do this: a course that is not one of them, such as a test
+/// course loaded from its file or a showcase, runs on its own with the pedal it brings.
+void TweenController::AddSharedScreens() {
+    if (UiManager::instance) return;
+    const Scene* scene = gameObject()->scene();
+    if (!scene || scene->buildIndex < 0 || !LevelManager::IsLevelSceneName(scene->name)) return;
+    const std::string shared = SceneManager::GetSceneNameByBuildIndex(1);
+    if (shared.empty() || SceneManager::IsLoadQueued(shared) || SceneManager::GetSceneByName(shared)) return;
+    SceneManager::LoadSceneAsync(1, LoadSceneMode::Additive);
 }
 
 /// What keeps the level's content from making a race, or "".
@@ -765,7 +782,7 @@ void TweenController::ShakeCameraParent(float seconds) {
 
 void TweenController::finishRace() {
     if (!isLevelComplete) {
-        peer::Call("ScoreManager", "saveScore");
+        if (ScoreManager* coins = ScoreManager::instance.get()) coins->saveScore();
         StartRoutine(FinishSequence());
     }
     isLevelComplete = true;  // a second call does nothing

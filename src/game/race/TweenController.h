@@ -170,6 +170,7 @@ public:
 private:
     // set-up, in the order Start runs it
     std::string SetUpProblem() const;
+    void AddSharedScreens();
     void CreateRacers();
     void ResetRaceState();
     void SetUpPlayerCar();

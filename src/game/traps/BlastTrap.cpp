@@ -1,6 +1,7 @@
 #include "game/traps/BlastTrap.h"
 
 #include "core/GameObject.h"
+#include "game/flow/UiManager.h"
 #include "game/race/TweenController.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collider.h"
@@ -48,13 +49,38 @@ bool BlastTrap::RaceRunning() const {
     return race && race->race;
 }
 
+bool BlastTrap::DeadlyInRace(const Collider* other) const {
+    return other && RaceRunning() && other->gameObject()->tag == "dead";
+}
+
+/// The power buttons rise while a deadly part is in range (the game-flow controller ignores the
+/// request while they are up).
+void BlastTrap::ShowPowerButtons() {
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->showBoostButton();
+        ui->showJetPackButton();
+    }
+}
+
 void BlastTrap::OnTriggerEnter(Collider* other) {
-    if (!other || !RaceRunning() || other->gameObject()->tag != "dead") return;
+    if (!DeadlyInRace(other)) return;
     TweenController* race = TweenController::instance.get();
     GameObject* deadly = other->gameObject();
-    if (race->TrapToBlast.get() != deadly) race->TrapToBlast = deadly;
-    // The game-flow controller offers the boost and jet-pack buttons from here (showBoostButton,
-    // showJetPackButton), on every step a deadly part stays in range, and hides them when it leaves.
+    if (race->TrapToBlast.get() == deadly) return;
+    race->TrapToBlast = deadly;
+    ShowPowerButtons();
+}
+
+void BlastTrap::OnTriggerStay(Collider* other) {
+    if (DeadlyInRace(other)) ShowPowerButtons();
+}
+
+void BlastTrap::OnTriggerExit(Collider* other) {
+    if (!DeadlyInRace(other)) return;
+    if (UiManager* ui = UiManager::instance.get()) {
+        ui->hideBoostButton();
+        ui->hideJetPackButton();
+    }
 }
 
 }  // namespace hr::game

@@ -33,11 +33,16 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider* other) override;
+    void OnTriggerStay(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
     void OnDestroy() override;
     static void Bind(TypeBuilder<BlastTrap>& b);
 
 private:
     bool RaceRunning() const;
+    /// A deadly part during the race.
+    bool DeadlyInRace(const Collider* other) const;
+    static void ShowPowerButtons();
 };
 
 }  // namespace hr::game

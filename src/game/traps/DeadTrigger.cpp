@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/UiManager.h"
 #include "game/race/TweenController.h"
 #include "physics/Collider.h"
 #include "reflect/Registry.h"
@@ -19,6 +20,8 @@ void DeadTrigger::Start() { charStateScript = transform()->root()->gameObject()-
 /// its own flyingPower for the length of the flight; the game-flow controller's flyingPower (the
 /// power as a whole) protects the group.
 bool DeadTrigger::FlightProtects() const {
+    const UiManager* ui = UiManager::instance.get();
+    if (ui && ui->flyingPower) return true;
     const CharStateScript* runner = charStateScript.get();
     return runner && runner->flyingPower;
 }
@@ -46,7 +49,7 @@ void DeadTrigger::OnTriggerEnter(Collider* other) {
     } else {
         Log("No SoundManager found");
     }
-    // The crash screen (the game-flow controller's showGameOverUI(true)) follows from here.
+    if (UiManager* ui = UiManager::instance.get()) ui->showGameOverUI(true);
 }
 
 }  // namespace hr::game

@@ -8,7 +8,7 @@
 #include "game/EventFields.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
-#include "game/flow/PeerLink.h"
+#include "game/levels/LevelManager.h"
 #include "game/flow/UiManager.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/TweenController.h"
@@ -79,7 +79,8 @@ void TrapCrossedScript::PayRacer(CharStateScript* character) {
     // fever bar and pops the near-miss text.
     UiManager* ui = UiManager::instance.get();
     const bool nearMissed = NearMissed(character);
-    const int level = peer::Int("LevelManager", "CurrentLevel", ui ? ui->PlayingLevelNum() : 1);
+    LevelManager* levels = LevelManager::instance.get();
+    const int level = levels ? levels->CurrentLevel() : ui ? ui->PlayingLevelNum() : 1;
     if (ui) ui->SetScore(Payment(nearMissed, level));
     if (!nearMissed) return;
     UiManager::hurdleCrossCount += 1;

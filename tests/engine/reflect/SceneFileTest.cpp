@@ -255,12 +255,17 @@ TEST_F(SceneFiles, LoadsHappenAtTheStartOfTheNextFrame) {
 TEST_F(SceneFiles, AdditiveLoadsKeepTheActiveSceneAndBackgroundLoadsFinishLater) {
     ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("First", LoadSceneMode::Single)));
     Frame();
+    EXPECT_FALSE(SceneManager::IsLoadQueued("Second"));
     auto op = SceneManager::LoadSceneAsync("Second", LoadSceneMode::Additive);
+    EXPECT_TRUE(SceneManager::IsLoadQueued("Second"));
+    EXPECT_FALSE(SceneManager::IsLoadQueued("First"));
     Frame();
     EXPECT_FALSE(op->isDone);
+    EXPECT_TRUE(SceneManager::IsLoadQueued("Second")) << "until it has happened";
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     Frame();
     EXPECT_TRUE(op->isDone);
+    EXPECT_FALSE(SceneManager::IsLoadQueued("Second"));
     EXPECT_EQ(SceneManager::sceneCount(), 2);
     EXPECT_EQ(SceneManager::GetActiveScene()->name, "First");
     EXPECT_NE(FindObjectByPath("A"), nullptr);

@@ -3,6 +3,7 @@
 #include "anim/Animation.h"
 #include "game/character/AnimationHandler.h"
 #include "game/character/ChangePlayer.h"
+#include "game/flow/PlayerUpgradeManager.h"
 #include "game/character/CharacterCourse.h"
 #include "game/character/DanceAnimation.h"
 #include "game/character/NeckScript.h"
@@ -94,6 +95,15 @@ TEST_F(Companions, TheSkinChangerPutsTheNextTextureOnAndShowsItsSparkle) {
     changer->enableVFX();
     EXPECT_EQ(mesh->material()->mainTexture().name, "skin2");
     EXPECT_TRUE(vfx->activeSelf());
+
+    // On the upgrade screen the next character's skin is the screen's.
+    auto* screen = GameObject::Create("Upgrade")->AddComponent<PlayerUpgradeManager>();
+    PlayerUpgradeManager::agent = screen;
+    screen->nextPlayerMaterial = std::make_shared<Material>();
+    screen->nextPlayerMaterial->SetMainTexture(TextureRef("skin3"));
+    changer->changePlayer();
+    EXPECT_EQ(mesh->material()->mainTexture().name, "skin3");
+    PlayerUpgradeManager::agent = nullptr;
 }
 
 }  // namespace

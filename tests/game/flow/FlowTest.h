@@ -51,6 +51,13 @@ protected:
         Frame();
         return ui;
     }
+    /// Level 1 with the start pressed and the first racer a little way out.
+    UiManager* Racing() {
+        UiManager* ui = LoadLevel(1);
+        ui->startButtonPressed();
+        RunFor(0.3);
+        return ui;
+    }
     static TweenController* Race() { return TweenController::instance.get(); }
     static bool Active(const std::string& path) {
         GameObject* go = FindObjectByPath(path);

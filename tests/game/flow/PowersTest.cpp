@@ -11,12 +11,6 @@ namespace {
 
 class Powers : public FlowTest {
 protected:
-    UiManager* Racing() {
-        UiManager* ui = LoadLevel(1);
-        ui->startButtonPressed();
-        RunFor(0.3);
-        return ui;
-    }
     static int ShownPopups(UiManager* ui) {
         int n = 0;
         for (const Ref<Text>& t : ui->scoreTexts) n += t->gameObject()->activeSelf() ? 1 : 0;

@@ -24,6 +24,12 @@ TEST(LevelNumberTest, AllDigitsOfTheSceneNameInOrder) {
     for (const Case& c : cases) EXPECT_EQ(LevelManager::LevelNumberOf(c.name), c.number) << c.name;
 }
 
+TEST(LevelNumberTest, ALevelSceneIsNamedLevelAndItsNumber) {
+    for (const char* yes : {"Level1", "Level48", "Level012"}) EXPECT_TRUE(LevelManager::IsLevelSceneName(yes)) << yes;
+    for (const char* no : {"Level", "LevelProgression", "Level1b", "level1", "Le1vel", "", "Showcase"})
+        EXPECT_FALSE(LevelManager::IsLevelSceneName(no)) << no;
+}
+
 TEST(LevelNumberTest, OnlyPlayableLevelsAreLoadedAsThemselves) {
     EXPECT_EQ(LevelManager::PlayableLevelOrFirst(1), 1);
     EXPECT_EQ(LevelManager::PlayableLevelOrFirst(48), 48);
