@@ -33,3 +33,5 @@ Module.hrStarted = function () {
 // From the console (or a test): holdrunDump() is the game's state, as `holdrun sim` dumps it.
 window.holdrunDump = function () { return JSON.parse(Module.ccall('hr_web_dump', 'string', [], [])); };
 Module.hrFailed = function (why) { if (Module.onAbort) Module.onAbort(why); };
+// From a test: whether sound is open and how many voices sound ({open, voices}).
+window.holdrunAudio = function () { return JSON.parse(Module.ccall('hr_web_audio', 'string', [], [])); };
