@@ -38,7 +38,7 @@ WebGame* game = nullptr;
 
 void Fail(const std::string& why) {
     std::cerr << "holdrun: " << why << "\n";
-    EM_ASM(Module.hrFailed(UTF8ToString($0)), why.c_str());
+    EM_ASM(Module['hrFailed'](UTF8ToString($0)), why.c_str());
 }
 
 void Frame() {
@@ -52,8 +52,8 @@ void Frame() {
     hr::Runtime::Get().Frame(delta);
     if (w > 0 && h > 0) game->renderer.Render(w, h);
     // The settings file changed this frame: copy /data to IndexedDB.
-    if (hr::Prefs::TakeWritten()) EM_ASM(Module.hrSaveData());
-    if (++game->frames == 1) EM_ASM(Module.hrStarted());
+    if (hr::Prefs::TakeWritten()) EM_ASM(Module['hrSaveData']());
+    if (++game->frames == 1) EM_ASM(Module['hrStarted']());
 }
 
 }  // namespace
@@ -103,6 +103,6 @@ int main() {
     hr::game::InitGame();
     hr::InstallWebServices();
     // Saved settings persist in IndexedDB: mount it, pull what earlier visits kept, then start.
-    EM_ASM(Module.hrMountData(UTF8ToString($0)), kDataDir);
+    EM_ASM(Module['hrMountData'](UTF8ToString($0)), kDataDir);
     return 0;
 }
