@@ -1,5 +1,8 @@
 // The browser build in Debian's Chromium, headless with software WebGL: the page loads and draws,
-// the game runs frame after frame, and the page's state can be read through its debug hook.
+// the game runs frame after frame, and the page's state can be read through its debug hook; the
+// game is played by touch (start screen, start button, held pedal, settings), sound opens on the
+// first touch, a saved setting survives a reload, and the cross-promotion runs over fetch().
+// Nothing here is judged by time: waits only bound how long a state may take to appear.
 // Usage: node browser.test.mjs <site folder>   (exit 0 when every check passes)
 import { spawn } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
