@@ -1,4 +1,5 @@
 # Renders the voice table with espeak-ng: cmake -DTABLE=voices.json -DOUT=dir -DESPEAK=espeak-ng -P RenderVoices.cmake
+# With -DSOX=sox -DRATE=n every line is then resampled to n samples a second (still mono 16-bit WAV).
 #
 # The table: {"speakers": {"name": {"voice": "en-us+m3", "speed": 165, "pitch": 45, "amplitude": 150}, ...},
 #             "lines": {"Voice/Commander1": {"speaker": "name", "text": "Go, go, go!"}, ...}}
@@ -100,7 +101,15 @@ if(count GREATER 0)
     if(NOT rc EQUAL 0)
       fail("${where}" "espeak-ng failed (${rc}): ${errout}")
     endif()
+    if(SOX)
+      file(RENAME ${OUT}/${path}.wav ${OUT}/.line.wav)
+      execute_process(COMMAND ${SOX} ${OUT}/.line.wav -r ${RATE} ${OUT}/${path}.wav
+                      RESULT_VARIABLE rc ERROR_VARIABLE errout)
+      if(NOT rc EQUAL 0)
+        fail("${where}" "sox could not resample the line to ${RATE} (${rc}): ${errout}")
+      endif()
+    endif()
   endforeach()
 endif()
-file(REMOVE ${OUT}/.line.txt)
+file(REMOVE ${OUT}/.line.txt ${OUT}/.line.wav)
 file(WRITE ${OUT}/.spoken "${count} lines\n")

@@ -7,11 +7,24 @@ set(HR_VOICE_TABLE ${CMAKE_SOURCE_DIR}/content/text/voices.json)
 set(HR_VOICE_DIR ${CMAKE_BINARY_DIR}/voices)
 find_program(HR_ESPEAK espeak-ng)
 
+# The browser downloads every voice line before the first frame: there they are resampled (sox) to
+# 11025 samples a second, half of espeak-ng's 22050, which halves the package and keeps speech clear.
+set(HR_VOICE_RESAMPLE)
+if(HR_WEB)
+  find_program(HR_SOX sox)
+  if(HR_SOX)
+    set(HR_VOICE_RESAMPLE -DSOX=${HR_SOX} -DRATE=11025)
+  else()
+    message(WARNING "sox is missing (scripts/setup-deps installs it): the web package keeps the voice "
+                    "lines at espeak-ng's 22050 samples a second, twice their size")
+  endif()
+endif()
+
 if(HR_ESPEAK)
   add_custom_command(
     OUTPUT ${HR_VOICE_DIR}/.spoken
     COMMAND ${CMAKE_COMMAND} -DTABLE=${HR_VOICE_TABLE} -DOUT=${HR_VOICE_DIR} -DESPEAK=${HR_ESPEAK}
-            -P ${CMAKE_SOURCE_DIR}/cmake/RenderVoices.cmake
+            ${HR_VOICE_RESAMPLE} -P ${CMAKE_SOURCE_DIR}/cmake/RenderVoices.cmake
     DEPENDS ${HR_VOICE_TABLE} ${CMAKE_SOURCE_DIR}/cmake/RenderVoices.cmake
     COMMENT "Speaking the voice lines of content/text/voices.json"
     VERBATIM)

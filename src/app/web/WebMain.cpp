@@ -31,7 +31,6 @@ struct WebGame {
     hr::GlRenderer renderer;
     std::unique_ptr<hr::SceneRunner> runner;
     double last = 0;
-    bool audioOpened = false;
     long frames = 0;
 };
 
@@ -39,7 +38,7 @@ WebGame* game = nullptr;
 
 void Fail(const std::string& why) {
     std::cerr << "holdrun: " << why << "\n";
-    EM_ASM(Module.hrFailed(UTF8ToString($0)), why.c_str());
+    EM_ASM(Module['hrFailed'](UTF8ToString($0)), why.c_str());
 }
 
 void Frame() {
@@ -47,19 +46,14 @@ void Frame() {
     double delta = now - game->last;
     game->last = now;
     if (delta > 0.25) delta = 0.25;  // a tab brought back from the background resumes, not leaps
-    // Browsers start sound only after a user gesture.
-    if (!game->audioOpened && game->page.gestured()) {
-        game->audioOpened = true;
-        hr::AudioOutput::OpenDevice();
-    }
     game->page.Fit();
     int w = game->page.width(), h = game->page.height();
     if (w > 0 && h > 0) hr::Screen::SetSize(w, h);
     hr::Runtime::Get().Frame(delta);
     if (w > 0 && h > 0) game->renderer.Render(w, h);
     // The settings file changed this frame: copy /data to IndexedDB.
-    if (hr::Prefs::TakeWritten()) EM_ASM(Module.hrSaveData());
-    if (++game->frames == 1) EM_ASM(Module.hrStarted());
+    if (hr::Prefs::TakeWritten()) EM_ASM(Module['hrSaveData']());
+    if (++game->frames == 1) EM_ASM(Module['hrStarted']());
 }
 
 }  // namespace
@@ -69,6 +63,14 @@ void Frame() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hr_web_dump() {
     static std::string line;
     line = game && game->runner ? game->runner->DumpLine() : "{}";
+    return line.c_str();
+}
+
+/// The page's sound hook: whether the sound device is open and how many voices sound now (JSON).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hr_web_audio() {
+    static std::string line;
+    line = std::string("{\"open\":") + (hr::AudioOutput::IsOpen() ? "true" : "false") +
+           ",\"voices\":" + std::to_string(hr::AudioOutput::ActiveVoices()) + "}";
     return line.c_str();
 }
 
@@ -87,6 +89,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
     if (run.scene.empty()) return Fail(std::string(kContentDir) + "/build.json lists no scene to start with");
 
     if (hr::Status s = game->page.Open("#canvas"); !s) return Fail(s.ToString());
+    // Browsers start sound only from a user gesture: the device opens inside the first one's handler.
+    game->page.OnFirstGesture([] { hr::AudioOutput::OpenDevice(); });
     if (hr::Status s = game->renderer.Init(); !s) return Fail(s.ToString());
     game->runner = std::make_unique<hr::SceneRunner>(run, std::cout);
     if (hr::Status s = game->runner->Start(); !s) return Fail(s.ToString());
@@ -99,6 +103,6 @@ int main() {
     hr::game::InitGame();
     hr::InstallWebServices();
     // Saved settings persist in IndexedDB: mount it, pull what earlier visits kept, then start.
-    EM_ASM(Module.hrMountData(UTF8ToString($0)), kDataDir);
+    EM_ASM(Module['hrMountData'](UTF8ToString($0)), kDataDir);
     return 0;
 }

@@ -15,6 +15,7 @@ Routine RoutinePromise::get_return_object() {
 }
 
 void RoutinePromise::unhandled_exception() {
+#if defined(__cpp_exceptions)
     // A throwing routine ends there; the awaiting routine, if any, goes on.
     try {
         throw;
@@ -23,6 +24,9 @@ void RoutinePromise::unhandled_exception() {
     } catch (...) {
         Log("Routine stopped by an exception");
     }
+#endif
+    // Built without exceptions (the browser) a throw ends the program where it happens, so no
+    // routine gets here.
 }
 
 void SuspendCurrentRoutine(coro::coroutine_handle<> where, WaitKind kind, double amount,

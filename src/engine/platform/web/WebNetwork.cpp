@@ -106,7 +106,7 @@ EM_JS(void, hr_web_open_url, (const char* url), {
 // The page's settings as "key\nvalue\n" pairs (values without line breaks), in a buffer the
 // script fills; 0 when the page gives none.
 EM_JS(int, hr_web_settings_length, (), {
-    const s = typeof window !== "undefined" && window.holdrunSettings;
+    const s = typeof window !== "undefined" && window["holdrunSettings"];
     if (!s || typeof s !== "object") return 0;
     const lf = String.fromCharCode(10), cr = String.fromCharCode(13);  // (escapes do not survive the macro)
     let text = "";

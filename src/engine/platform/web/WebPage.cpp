@@ -85,6 +85,12 @@ void WebPage::Fit() {
     width_ = w, height_ = h;
 }
 
+void WebPage::OnGesture() {
+    if (gestured_) return;
+    gestured_ = true;
+    if (firstGesture_) firstGesture_();
+}
+
 void WebPage::OnPointer(int kind, double cssX, double cssY) {
     if (cssWidth_ <= 0 || cssHeight_ <= 0 || width_ <= 0) return;
     double x = cssX * width_ / cssWidth_, y = cssY * height_ / cssHeight_;

@@ -3,6 +3,7 @@
 // runtime's input (one finger is the pointer; the space bar holds the pedal).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Status.h"
@@ -22,6 +23,9 @@ public:
 
     /// True once the player has touched, clicked or pressed a key (browsers allow sound only then).
     bool gestured() const { return gestured_; }
+    /// Runs `first` inside the first touch, click or key press's own event handler: some browsers
+    /// (Safari) let sound start only from there, not from a later animation frame.
+    void OnFirstGesture(std::function<void()> first) { firstGesture_ = std::move(first); }
 
     /// A KeyboardEvent.code's name for Input ("Space" → "space", "KeyA" → "a"), "" for others.
     static std::string KeyName(const std::string& code);
@@ -29,7 +33,7 @@ public:
     // Event handlers, public for the C callbacks.
     void OnPointer(int kind, double cssX, double cssY);  ///< 0 down, 1 up, 2 move
     void OnKey(const std::string& code, bool down);
-    void OnGesture() { gestured_ = true; }
+    void OnGesture();
     int touchId = -1;  ///< the finger that is the pointer, -1 when none
 
 private:
@@ -38,6 +42,7 @@ private:
     double cssWidth_ = 0, cssHeight_ = 0;
     PointerFeed pointer_;
     bool gestured_ = false;
+    std::function<void()> firstGesture_;
 };
 
 }  // namespace hr
