@@ -93,10 +93,20 @@ try {
       return g.getImageData(0, 0, c.width, c.height);
     };
   });
+  // The game asks the promotion server (elsewhere on the internet) for adverts; offline, those
+  // requests fail at once here, as they would without a network, and the game plays on without one.
+  const siteOrigin = new URL(url).origin;
+  await context.route((u) => u.origin !== siteOrigin, (route) => route.abort('internetdisconnected'));
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error' && !/favicon/.test(m.location().url)) errors.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() !== 'error' || /favicon/.test(m.location().url)) return;
+    const from = m.location().url;
+    const offsite = from && !from.startsWith(siteOrigin);
+    if (offsite && /^Failed to load resource/.test(m.text())) return;  // the refused requests above
+    errors.push(m.text());
+  });
 
   await page.goto(url);
   await page.waitForFunction(() => window.holdrunFirstFrameMs !== undefined, null, { timeout: 20000 });
