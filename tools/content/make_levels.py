@@ -357,11 +357,37 @@ def scene_text(n, spec):
     return json.dumps(level(n, spec), indent=1) + "\n"
 
 
+def table(courses):
+    """The campaign as a Markdown table: one row per level, from its description."""
+    rows = ["| Level | Set | Group | Stop points | Length (m) | Traps | Hazards | Actions | Set piece / pickup slot | Idea |",
+            "|---|---|---|---|---|---|---|---|---|---|"]
+    for key in sorted(courses, key=int):
+        n, spec = int(key), courses[key]
+        laid = lay_out(n, spec) if "segments" in spec else spec
+        kinds = []
+        for kind, _ in laid["traps"]:
+            if kind not in kinds:
+                kinds.append(kind)
+        hazards = sorted({k for k, _ in laid.get("hazards", [])})
+        actions = []
+        for action, _, _ in run_triggers(laid):
+            if action != "BackToRun" and action not in actions:
+                actions.append(action)
+        slots = ", ".join("%s (%s)" % (s["slot"], "finish" if s["where"] == "finish" else "stretch %d" % (s["where"] + 1))
+                          for s in spec.get("slots", []))
+        rows.append("| %d | %d | %d | %d | %d | %s | %s | %s | %s | %s |" % (
+            n, spec.get("set", (n - 1) // 3 + 1), laid["racers"], len(laid["stops"]), (laid["waypoints"] - 1) * STEP,
+            ", ".join(kinds) or "-", ", ".join(hazards) or "-", ", ".join(actions) or "-", slots or "-",
+            spec.get("idea", "")))
+    return "\n".join(rows) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description="Writes the level scenes from the course descriptions.")
     ap.add_argument("--courses", default=COURSES, help="the course descriptions (default %(default)s)")
     ap.add_argument("--out", default="content/scenes", help="folder the scenes go to (default %(default)s)")
     ap.add_argument("--check", action="store_true", help="write nothing; list scenes that differ from the descriptions")
+    ap.add_argument("--table", action="store_true", help="print the levels as a Markdown table and write nothing")
     ap.add_argument("levels", nargs="*", type=int, help="only these level numbers")
     args = ap.parse_args()
     try:
@@ -369,6 +395,9 @@ def main():
             courses = json.load(f)["levels"]
     except (OSError, ValueError, KeyError) as e:
         sys.exit("%s: cannot read the course descriptions: %s" % (args.courses, e))
+    if args.table:
+        sys.stdout.write(table(courses))
+        return
     stale = []
     for key, spec in courses.items():
         n = int(key)
