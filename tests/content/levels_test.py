@@ -73,6 +73,10 @@ class Levels(unittest.TestCase):
                              cwd=ROOT, capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
 
+    def test_the_table_of_levels_is_up_to_date(self):
+        with open(os.path.join(ROOT, "docs", "levels.md")) as f:
+            self.assertIn(make_levels.table({str(n): s for n, s in COURSES.items()}), f.read())
+
     def test_every_level_is_described_and_in_the_build_list(self):
         self.assertEqual(sorted(COURSES), list(range(1, 49)))
         with open(os.path.join(CONTENT, "build.json")) as f:
