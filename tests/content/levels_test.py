@@ -45,26 +45,16 @@ def component(obj, type_name):
     return next((c for c in obj.get("components", []) if c["type"] == type_name), None)
 
 
-def refs_in(value):
+def values_under(value, key):
+    """Every value stored under `key` anywhere in a scene's JSON: {"ref": ...} or {"prefab": ...}."""
     if isinstance(value, dict):
-        if set(value) == {"ref"}:
-            yield value["ref"]
+        if key in value:
+            yield value[key]
         for v in value.values():
-            yield from refs_in(v)
+            yield from values_under(v, key)
     elif isinstance(value, list):
         for v in value:
-            yield from refs_in(v)
-
-
-def prefabs_in(value):
-    if isinstance(value, dict):
-        if "prefab" in value:
-            yield value["prefab"]
-        for v in value.values():
-            yield from prefabs_in(v)
-    elif isinstance(value, list):
-        for v in value:
-            yield from prefabs_in(v)
+            yield from values_under(v, key)
 
 
 class Levels(unittest.TestCase):
@@ -113,9 +103,9 @@ class Levels(unittest.TestCase):
             with self.subTest(level=n), open(scene_path(n)) as f:
                 scene = json.load(f)
                 objs = objects_by_path(scene)
-                for ref in refs_in(scene):
+                for ref in values_under(scene, "ref"):
                     self.assertIn(ref, objs)
-                for prefab in prefabs_in(scene):
+                for prefab in values_under(scene, "prefab"):
                     self.assertIn(prefab, prefabs)
                 used = {m for o in objs.values() for c in o.get("components", []) for m in c.get("materials", [])}
                 self.assertLessEqual(used, materials)
