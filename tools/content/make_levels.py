@@ -210,7 +210,8 @@ def lay_out(n, spec):
                 traps.append([item, at])
             elif item in HAZARDS:
                 hazards.append([item, at])
-                z += ITEM_ROOM[item] - spacing if k + 1 < len(seg) else 0
+                if k + 1 < len(seg):
+                    z += ITEM_ROOM[item] - spacing
             elif item in RUNS or item in ACTIONS:
                 actions.append([item, at])
                 z += run_room(item) - spacing + (4 if item in HANGS else 0)
@@ -221,7 +222,7 @@ def lay_out(n, spec):
         z = w * STEP + AFTER_STOP
     # the finish lies 6.5 m past waypoint N - 3, at least 16 m after the last stop point
     waypoints = math.ceil((stops[-1] * STEP + 16 - 6.5) / STEP) + 3
-    return {"racers": spec["racers"], "waypoints": waypoints, "swing": spec.get("swing", 0),
+    return {"racers": spec["racers"], "finishCam": spec.get("finishCam", True), "waypoints": waypoints, "swing": spec.get("swing", 0),
             "wave": spec.get("wave", 0.05), "stops": stops, "traps": traps, "hazards": hazards, "actions": actions}
 
 
@@ -301,7 +302,7 @@ def level(n, spec):
             {"type": "MeshRenderer", "mesh": {"generator": "Plane", "width": 160, "depth": end_z + 170, "subdivisions": 4},
              "materials": ["Ground"]}]}
     # The finish camera's marker: where the race camera looks from at the finish, above and behind it.
-    finish_cam = [] if n <= 3 else [
+    finish_cam = [] if not spec.get("finishCam", True) else [
         {"name": "FinishCam", "tag": "FinishCam", "position": [finish[0], 4, r(finish[1] - 6)],
          "rotation": [0, heading(fin_a, fin_b), 0]}]
     return {"name": "Level%d" % n, "objects": [
