@@ -1,20 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the first level scenes, content/scenes/Level1.json .. Level3.json: a curving track with its
-waypoint path, the group's spawn points, timed traps (the trap prefabs) each before a stop point,
-the finish with its end places, the race controller with the pedal, and the level manager. The
-levels grow in length, group size, stop points and traps. Run it from the project folder; the
-scene files are what the game reads."""
+"""Writes the level scenes content/scenes/Level1.json .. Level48.json from the course descriptions
+in content/courses/levels.json: a curving track with its waypoint path, the group's spawn points,
+timed traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry,
+stop points, the finish with its end places and the finish camera's marker, the race controller
+with the pedal, and the level manager. Run it from the project folder; the scene files are what
+the game reads. `--check` writes nothing and lists the scenes that differ from the descriptions
+(exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
+import argparse
 import json
 import math
+import os
+import sys
 
-LEVELS = {
-    1: {"racers": 4, "waypoints": 10, "swing": 3.0, "wave": 0.045, "stops": [3, 6],
-        "traps": [("Trap1", 1.9), ("Trap3", 4.7)]},
-    2: {"racers": 5, "waypoints": 13, "swing": 4.0, "wave": 0.055, "stops": [3, 6, 9],
-        "traps": [("Trap1", 1.9), ("Trap6", 4.7), ("Trap7", 7.7)]},
-    3: {"racers": 6, "waypoints": 16, "swing": 5.0, "wave": 0.06, "stops": [3, 6, 9, 12],
-        "traps": [("Trap3", 1.9), ("Trap8", 4.7), ("Trap10", 7.7), ("Trap13", 10.7)]},
-}
+COURSES = "content/courses/levels.json"
+
 STEP = 10  # metres between waypoints along +Z
 
 # The group's formation at the start, front runner first (the race controller places them).
@@ -56,13 +55,212 @@ def box(x, y, z, material):
     return {"type": "MeshRenderer", "mesh": {"generator": "Cube", "x": x, "y": y, "z": z}, "materials": [material]}
 
 
+# Which prefab carries each action's geometry, and the action trigger's settings beyond its action.
+# "ahead": the waypoint pair after the trigger guides the move; "around": the pair it lies between.
+ACTIONS = {
+    "RunState": ("ActionZone", {}), "StepUp": ("ActionStepUp", {}), "Jump": ("ActionGapJump", {}),
+    "VaultJump": ("ActionVault", {}), "VaultJump2": ("ActionVault", {}), "VaultJump3": ("ActionVault", {}),
+    "jumpOver": ("ActionSlide", {"waypoints": "ahead"}), "HighJump": ("ActionHighJump", {"waypoints": "ahead"}),
+    "WallRun": ("ActionWall", {}), "WallJump": ("ActionWall", {}),
+    "CrouchState": ("ActionCrouch", {}), "CrawlState": ("ActionCrouch", {}),
+    "BracedHangState": ("ActionLedge", {}), "HangMoveSideWays": ("ActionLedge", {}),
+    "HangHopRight": ("ActionLedge", {"waypoints": "around"}), "HangHopLeft": ("ActionLedge", {"waypoints": "around"}),
+    "HangHopUp": ("ActionLedge", {"wayPointAnimation": False}),
+    "TurnRightOnLedge": ("ActionLedge", {}), "TurnLeftOnLedge": ("ActionLedge", {}),
+    "HangClimbUpLadder": ("ActionLadder", {}), "HangClimbUpWall": ("ActionClimbWall", {}),
+    "DropToFreeHang": ("ActionLedge", {"wayPointAnimation": False}), "FreeHangState": ("ActionLedge", {}),
+    "DropOutOfFreeHang": ("ActionLedge", {"waypoints": "around"}),
+    "ClimbUpFromBracedHang": ("ActionLedge", {"wayPointAnimation": False}),
+    "DropOutOfBracedHang": ("ActionLedge", {"wayPointAnimation": False}),
+}
+
+# Action runs: a name in a description stands for these triggers, metres apart along the track.
+# "BackToRun" is a state trigger that puts a runner back to running. Runs that hang from a ledge
+# need open air below the track ("hang": true), so their level has a raised deck with a gap there.
+RUNS = {
+    "steps": [("StepUp", 0), ("Jump", 15), ("VaultJump", 30)],
+    "vaults": [("VaultJump2", 0), ("VaultJump3", 12)],
+    "bars": [("jumpOver", 0), ("HighJump", 17)],
+    "walls": [("WallRun", 0), ("WallJump", 20)],
+    "crouch": [("CrouchState", 0), ("CrawlState", 8), ("BackToRun", 17), ("RunState", 20)],
+    "climb": [("BracedHangState", 0), ("ClimbUpFromBracedHang", 10)],
+    "drop": [("BracedHangState", 0), ("DropOutOfBracedHang", 10)],
+    "ledge": [("BracedHangState", 0), ("HangMoveSideWays", 10), ("HangHopRight", 20), ("HangHopLeft", 30),
+              ("HangHopUp", 40), ("TurnRightOnLedge", 50), ("TurnLeftOnLedge", 60), ("HangClimbUpLadder", 70),
+              ("HangClimbUpWall", 80), ("DropToFreeHang", 90), ("FreeHangState", 100), ("DropOutOfFreeHang", 110),
+              ("BackToRun", 114)],
+}
+HANGS = {"climb", "drop", "ledge"}
+
+# Loose boxes of one obstacle row, (across, along) in metres from the row's place on the track.
+OBSTACLE_ROW = [(1.2, 0), (2.6, 0.3), (1.9, 1.4), (-1.4, 3.0), (-2.5, 3.6)]
+
+
+def at_path(wps, at):
+    """The point `at` waypoints along the path (2.5 is halfway from the third to the fourth) and the heading there."""
+    i = min(int(at), len(wps) - 2)
+    p, q = wps[i], wps[i + 1]
+    f = at - i
+    return (r(p[0] + f * (q[0] - p[0])), r(p[1] + f * (q[1] - p[1]))), heading(p, q)
+
+
+def run_triggers(spec):
+    """Every action trigger of the level in course order: (action, place in waypoints, run it belongs to)."""
+    out = []
+    for name, at in spec.get("actions", []):
+        steps = RUNS.get(name, [(name, 0)])
+        for action, metres in steps:
+            out.append((action, at + metres / STEP, name))
+    return out
+
+
+def hang_gaps(spec):
+    """Stretches (z from, z to) with no deck under them: where the level's runners hang from ledges."""
+    gaps = []
+    for name, at in spec.get("actions", []):
+        if name in HANGS:
+            last = RUNS[name][-1][1]
+            gaps.append((at * STEP - 1, at * STEP + last + 5))
+    return gaps
+
+
+def action_objects(spec, wps):
+    objs, seen = [], {}
+    for action, at, _ in run_triggers(spec):
+        (x, z), rot = at_path(wps, at)
+        seen[action] = seen.get(action, 0) + 1
+        name = action if seen[action] == 1 else "%s%d" % (action, seen[action])
+        if action == "BackToRun":
+            objs.append({"prefab": "StateTrigger", "name": name, "position": [x, 0, z], "rotation": [0, rot, 0]})
+            continue
+        prefab, extra = ACTIONS[action]
+        trig = {"type": "ActionTrigger", "selectAction": action}
+        if extra.get("waypoints"):
+            first = math.ceil(at) if extra["waypoints"] == "ahead" else int(at)
+            first = min(first, len(wps) - 2)
+            trig["startwayPoint"] = {"ref": "Path/WP%d" % first}
+            trig["endwayPoint"] = {"ref": "Path/WP%d" % (first + 1)}
+        if "wayPointAnimation" in extra:
+            trig["wayPointAnimation"] = extra["wayPointAnimation"]
+        objs.append({"prefab": prefab, "name": name, "position": [x, 0, z], "rotation": [0, rot, 0], "components": [trig]})
+    return objs
+
+
+def hazard_objects(spec, wps):
+    cutters, boxes = [], []
+    for kind, at in spec.get("hazards", []):
+        (x, z), rot = at_path(wps, at)
+        if kind == "Cutter":
+            # The blade sweeps across the track, from one side to the other and back.
+            cutters.append({"prefab": "Cutter", "name": "Cutter%d" % (len(cutters) + 1), "position": [x, 0, z],
+                            "rotation": [0, r(rot + 90), 0]})
+        elif kind == "Obstacles":
+            c, s = math.cos(math.radians(rot)), math.sin(math.radians(rot))
+            for dx, dz in OBSTACLE_ROW:
+                boxes.append({"prefab": "Obstacle", "name": "Box%d" % len(boxes),
+                              "position": [r(x + dx * c + dz * s), 0, r(z - dx * s + dz * c)], "rotation": [0, rot, 0]})
+        else:
+            raise ValueError("Level%s: unknown hazard '%s'" % (spec.get("n", "?"), kind))
+    objs = []
+    if cutters:
+        objs.append({"name": "Cutters", "children": cutters})
+    if boxes:
+        objs.append({"name": "Obstacles", "children": boxes})
+    return objs
+
+
+def deck(end_z, gaps):
+    """A raised deck, its top at the track's height, broken where the runners hang from ledges."""
+    pieces, z0 = [], -10.0
+    for g0, g1 in sorted(gaps) + [(end_z + 40, end_z + 40)]:
+        if g0 > z0:
+            pieces.append({"name": "Deck%d" % len(pieces), "position": [0, -3, r((z0 + g0) / 2)], "components": [
+                {"type": "BoxCollider", "size": [7, 6, r(g0 - z0)]}, box(7, 6, r(g0 - z0), "Track")]})
+        z0 = g1
+    return {"name": "Deck", "children": pieces}
+
+
+# Room an item of a segment takes along the track, in metres, before the next item may start.
+ITEM_ROOM = {"Cutter": 14, "Obstacles": 8}
+TRAPS = {"Trap1", "Trap3", "Trap6", "Trap7", "Trap8", "Trap10", "Trap13", "Trap23", "Trap26", "TrapPipe"}
+HAZARDS = {"Cutter", "Obstacles"}
+FIRST_ITEM = 14   # metres from the start line to the first item (the group's formation is 6.3 deep)
+AFTER_STOP = 9    # metres from a stop point to the next item, for the first runner sent off it
+BEFORE_STOP = 12  # metres from the last item to the stop point, room for the group's formation
+
+
+def run_room(name):
+    steps = RUNS.get(name, [(name, 0)])
+    # the last trigger's move ends up to 12 m beyond it; the next item keeps clear of it
+    return steps[-1][1] + 14
+
+
+def lay_out(n, spec):
+    """Turns a level given as segments (each a list of traps, hazards and action runs, ending at a stop
+    point) into waypoints, stop points and places along the track."""
+    spacing = spec.get("spacing", 12)
+    z = FIRST_ITEM
+    traps, hazards, actions, stops = [], [], [], []
+    for seg in spec["segments"]:
+        for k, item in enumerate(seg):
+            if k:
+                z += spacing
+            at = z / STEP
+            if item in TRAPS:
+                traps.append([item, at])
+            elif item in HAZARDS:
+                hazards.append([item, at])
+                if k + 1 < len(seg):
+                    z += ITEM_ROOM[item] - spacing
+            elif item in RUNS or item in ACTIONS:
+                actions.append([item, at])
+                z += run_room(item) - spacing + (4 if item in HANGS else 0)
+            else:
+                raise ValueError("Level%d: unknown segment item '%s'" % (n, item))
+        w = math.ceil((z + BEFORE_STOP) / STEP)
+        stops.append(w)
+        z = w * STEP + AFTER_STOP
+    # the finish lies 6.5 m past waypoint N - 3, at least 16 m after the last stop point
+    waypoints = math.ceil((stops[-1] * STEP + 16 - 6.5) / STEP) + 3
+    return {"racers": spec["racers"], "finishCam": spec.get("finishCam", True), "waypoints": waypoints, "swing": spec.get("swing", 0),
+            "wave": spec.get("wave", 0.05), "stops": stops, "traps": traps, "hazards": hazards, "actions": actions}
+
+
+def check_course(n, spec):
+    """Faults a designer can make in a course that the game would not report: items on top of each
+    other or of a stop point, a hang over solid deck, a path too short for the stop points."""
+    places = [(at * STEP, kind) for kind, at in spec["traps"] + spec.get("hazards", [])]
+    places += [(at * STEP, action) for action, at, _ in run_triggers(spec)]
+    stops_z = [w * STEP for w in spec["stops"]]
+    for z, kind in places:
+        for s in stops_z:
+            if abs(z - s) < 5:
+                raise ValueError("Level%d: %s at %.1f m is within 5 m of a stop point" % (n, kind, z))
+    for g0, g1 in hang_gaps(spec):
+        for s in stops_z:
+            if g0 <= s <= g1:
+                raise ValueError("Level%d: stop point at %d m lies in a ledge gap" % (n, s))
+    if spec["stops"] and spec["stops"][-1] > spec["waypoints"] - 4:
+        raise ValueError("Level%d: the last stop point is past the finish" % n)
+    if spec["racers"] not in SPAWNS:
+        raise ValueError("Level%d: groups are of 4, 5 or 6 racers" % n)
+
+
 def level(n, spec):
+    if "segments" in spec:
+        spec = lay_out(n, spec)
+    check_course(n, spec)
     wps = path_points(spec)
     end_z = wps[-1][1]
+    gaps = hang_gaps(spec)
+    if gaps and spec["swing"] != 0:
+        raise ValueError("Level%d: a level whose runners hang from ledges needs a straight track (swing 0)" % n)
     track = []
     samples = curve(wps)
     for i in range(len(samples) - 1):
         a, b = samples[i], samples[i + 1]
+        if any(g0 < (a[1] + b[1]) / 2 < g1 for g0, g1 in gaps):
+            continue
         length = math.hypot(b[0] - a[0], b[1] - a[1])
         track.append({"name": "Piece%d" % i, "position": [r((a[0] + b[0]) / 2), -0.01, r((a[1] + b[1]) / 2)],
                       "rotation": [0, heading(a, b), 0], "components": [box(6, 0.02, r(length + 0.6), "Track")]})
@@ -81,6 +279,10 @@ def level(n, spec):
         traps.append({"prefab": prefab, "name": "Trap%d" % (k + 1),
                       "position": [r(p[0] + f * (q[0] - p[0])), 0, r(p[1] + f * (q[1] - p[1]))],
                       "rotation": [0, heading(p, q), 0]})
+    course = hazard_objects(spec, wps)
+    actions = action_objects(spec, wps)
+    if actions:
+        course.append({"name": "Actions", "children": actions})
     fin_a, fin_b = wps[-3], wps[-2]
     finish = (r(fin_a[0] + 0.65 * (fin_b[0] - fin_a[0])), r(fin_a[1] + 0.65 * STEP))
     racers = spec["racers"]
@@ -88,20 +290,32 @@ def level(n, spec):
                                                       r(finish[1] + 7.2 + 1.5 * (i % 2))]} for i in range(racers)]
     spawns = [{"name": "Spawn%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(SPAWNS[racers])]
     extra = (end_z - 90) * 0.35
+    if gaps:
+        ground = {"name": "Ground", "position": [0, -6, r(end_z / 2)], "components": [
+            {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [80, 1, end_z + 90]},
+            {"type": "MeshRenderer", "mesh": {"generator": "Plane", "width": 160, "depth": end_z + 170, "subdivisions": 4},
+             "materials": ["Ground"]}]}
+        course.insert(0, deck(end_z, gaps))
+    else:
+        ground = {"name": "Ground", "position": [0, -0.02, r(end_z / 2)], "components": [
+            {"type": "BoxCollider", "center": [0, -0.48, 0], "size": [80, 1, end_z + 90]},
+            {"type": "MeshRenderer", "mesh": {"generator": "Plane", "width": 160, "depth": end_z + 170, "subdivisions": 4},
+             "materials": ["Ground"]}]}
+    # The finish camera's marker: where the race camera looks from at the finish, above and behind it.
+    finish_cam = [] if not spec.get("finishCam", True) else [
+        {"name": "FinishCam", "tag": "FinishCam", "position": [finish[0], 4, r(finish[1] - 6)],
+         "rotation": [0, heading(fin_a, fin_b), 0]}]
     return {"name": "Level%d" % n, "objects": [
         {"name": "CameraRig", "position": [1, r(36 + extra), r(-18 - extra * 0.6)], "children": [
             {"name": "Main Camera", "tag": "MainCamera", "rotation": [47, 0, 0], "components": [
                 {"type": "Camera", "fieldOfView": 58, "nearClipPlane": 0.3, "farClipPlane": 300, "clearFlags": "Skybox"}]}]},
         {"name": "Sun", "position": [0, 10, 0], "rotation": [50, 30, 0], "components": [
             {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]},
-        {"name": "Ground", "position": [0, -0.02, r(end_z / 2)], "components": [
-            {"type": "BoxCollider", "center": [0, -0.48, 0], "size": [80, 1, end_z + 90]},
-            {"type": "MeshRenderer", "mesh": {"generator": "Plane", "width": 160, "depth": end_z + 170, "subdivisions": 4},
-             "materials": ["Ground"]}]},
+        ground,
         {"name": "Track", "children": track},
         {"name": "Path", "children": [{"name": "WP%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(wps)]},
         {"name": "Spawns", "children": spawns},
-    ] + traps + stops + [
+    ] + traps + stops + course + [
         {"name": "EndPoints", "children": ends},
         {"name": "Finish", "tag": "FinishPoint", "layer": 2, "position": [finish[0], 0, finish[1]],
          "rotation": [0, heading(fin_a, fin_b), 0], "components": [
@@ -112,6 +326,7 @@ def level(n, spec):
              {"name": "PostLeft", "position": [-3.6, 1.5, 0], "components": [box(0.3, 3, 0.3, "Steel")]},
              {"name": "PostRight", "position": [3.6, 1.5, 0], "components": [box(0.3, 3, 0.3, "Steel")]},
              {"name": "Banner", "position": [0, 3.1, 0], "components": [box(7.5, 0.5, 0.2, "PropPink")]}]},
+    ] + finish_cam + [
         {"name": "Race", "components": [{
             "type": "TweenController", "totalNumberOfPlayers": racers, "lookAtCube": {"prefab": "LookTarget"},
             "oppTemplate": {"prefab": "Racer"}, "touchpad": {"ref": "Canvas/Pedal"},
@@ -139,7 +354,73 @@ def level(n, spec):
     ]}
 
 
-for n, spec in LEVELS.items():
-    with open("content/scenes/Level%d.json" % n, "w") as f:
-        json.dump(level(n, spec), f, indent=1)
-        f.write("\n")
+def scene_text(n, spec):
+    return json.dumps(level(n, spec), indent=1) + "\n"
+
+
+def table(courses):
+    """The campaign as a Markdown table: one row per level, from its description."""
+    rows = ["| Level | Set | Group | Stop points | Length (m) | Traps | Hazards | Actions | Set piece / pickup slot | Idea |",
+            "|---|---|---|---|---|---|---|---|---|---|"]
+    for key in sorted(courses, key=int):
+        n, spec = int(key), courses[key]
+        laid = lay_out(n, spec) if "segments" in spec else spec
+        kinds = []
+        for kind, _ in laid["traps"]:
+            if kind not in kinds:
+                kinds.append(kind)
+        hazards = sorted({k for k, _ in laid.get("hazards", [])})
+        actions = []
+        for action, _, _ in run_triggers(laid):
+            if action != "BackToRun" and action not in actions:
+                actions.append(action)
+        slots = ", ".join("%s (%s)" % (s["slot"], "finish" if s["where"] == "finish" else "stretch %d" % (s["where"] + 1))
+                          for s in spec.get("slots", []))
+        rows.append("| %d | %d | %d | %d | %d | %s | %s | %s | %s | %s |" % (
+            n, spec.get("set", (n - 1) // 3 + 1), laid["racers"], len(laid["stops"]), (laid["waypoints"] - 1) * STEP,
+            ", ".join(kinds) or "-", ", ".join(hazards) or "-", ", ".join(actions) or "-", slots or "-",
+            spec.get("idea", "")))
+    return "\n".join(rows) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Writes the level scenes from the course descriptions.")
+    ap.add_argument("--courses", default=COURSES, help="the course descriptions (default %(default)s)")
+    ap.add_argument("--out", default="content/scenes", help="folder the scenes go to (default %(default)s)")
+    ap.add_argument("--check", action="store_true", help="write nothing; list scenes that differ from the descriptions")
+    ap.add_argument("--table", action="store_true", help="print the levels as a Markdown table and write nothing")
+    ap.add_argument("levels", nargs="*", type=int, help="only these level numbers")
+    args = ap.parse_args()
+    try:
+        with open(args.courses) as f:
+            courses = json.load(f)["levels"]
+    except (OSError, ValueError, KeyError) as e:
+        sys.exit("%s: cannot read the course descriptions: %s" % (args.courses, e))
+    if args.table:
+        sys.stdout.write(table(courses))
+        return
+    stale = []
+    for key, spec in courses.items():
+        n = int(key)
+        if args.levels and n not in args.levels:
+            continue
+        text = scene_text(n, spec)
+        path = os.path.join(args.out, "Level%d.json" % n)
+        if args.check:
+            try:
+                with open(path) as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+    for path in stale:
+        print("%s differs from %s; run tools/content/make_levels.py" % (path, args.courses))
+    sys.exit(1 if stale else 0)
+
+
+if __name__ == "__main__":
+    main()
