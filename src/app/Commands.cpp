@@ -1,6 +1,6 @@
 // Command line of `holdrun`: `play` opens a scene in the window (`holdrun` alone plays the build
 // list's first scene), `sim` runs a scene headless and prints JSON lines of state, `shot` runs one
-// the same way and saves a frame as a picture.
+// the same way and saves a frame as a picture, `lint` checks the content.
 #include "app/Commands.h"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/tools/ContentLint.h"
 #include "platform/SceneRunner.h"
 #include "platform/native/Player.h"
 #include "platform/native/Shot.h"
@@ -103,6 +104,10 @@ int Main(int argc, char** argv) {
     shotCmd->add_option("--content", shot.run.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(shotCmd, shot.run);
 
+    game::LintOptions lint;
+    CLI::App* lintCmd = app.add_subcommand("lint", "Check every scene, prefab, material, controller and level table");
+    lintCmd->add_option("--content", lint.contentDir, "Content folder (default: the project's content/)");
+
     try {
         app.parse(argc, argv);
         if (!shotSize.empty()) ParseSize(shotSize, "--size", &shot.width, &shot.height);
@@ -135,6 +140,7 @@ int Main(int argc, char** argv) {
         if (code != 0) std::cerr << "holdrun play: " << error << "\n";
         return code;
     }
+    if (lintCmd->parsed()) return game::RunLint(lint, std::cout, std::cerr);
     if (shotCmd->parsed()) {
         std::string error;
         int code = TakeShot(shot, &error);

@@ -54,7 +54,8 @@ struct SceneLoader::Builder {
 
     std::string Describe(const ContentError& e, GameObject* at) const {
         if (!at) at = ctx.current;
-        std::string s = file + ": " + (e.where.empty() ? std::string("(root)") : e.where);
+        // A template asked for by name has no file of its own until its prefab is found.
+        std::string s = (file.empty() ? std::string() : file + ": ") + (e.where.empty() ? std::string("(root)") : e.where);
         if (at) s += " (object " + at->Path() + ")";
         return s + ": " + e.what();
     }
@@ -336,11 +337,13 @@ GameObject* SceneLoader::TemplateFromJson(const json& object, const std::string&
     b.file = b.ctx.file = label;
     try {
         GameObject* go = b.BuildObject(object, nullptr, "");
-        b.ctx.base = nullptr;
-        for (PendingRef& r : b.ctx.refs) {
-            r.base = go;
-            r.baseName = go->name;
-        }
+        // Paths written in this description start from its root; those of prefabs it holds keep
+        // the root of their own instance.
+        for (PendingRef& r : b.ctx.refs)
+            if (!r.base) {
+                r.base = go;
+                r.baseName = go->name;
+            }
         b.ResolveRefs();
         return go;
     } catch (const ContentError& e) {
