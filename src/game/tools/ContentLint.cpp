@@ -313,7 +313,7 @@ private:
         for (size_t i = 0; i < roots.size() && i < objects.size(); ++i)
             places.Map(objects[i], roots[i], "/objects/" + std::to_string(i));
         LintObjects(file, roots, &places, mended);
-        if (LevelNumber(name) > 0 && Content::BuildIndexOf(name) >= 0) LintLevel(file, roots, places, mended);
+        if (LevelOfScene(name) > 0 && Content::BuildIndexOf(name) >= 0) LintLevel(file, roots, places, mended);
         for (GameObject* r : roots) Runtime::Get().DestroyNow(r);
     }
 
@@ -422,18 +422,6 @@ private:
         return n;
     }
 
-    /// "Level" followed by digits only: its number; 0 for any other name.
-    static int LevelNumber(const std::string& name) {
-        const std::string prefix = "Level";
-        if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0 || name.size() > prefix.size() + 4) return 0;
-        int n = 0;
-        for (size_t i = prefix.size(); i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return 0;
-            n = n * 10 + (name[i] - '0');
-        }
-        return n;
-    }
-
     /// Every entry names a scene file; the scenes the game loads by name or index are there.
     void LintBuildList() {
         const std::string file = dir_ + "/build.json";
@@ -446,7 +434,7 @@ private:
             if (!seen.insert(name).second) Add(file, at, "scene \"" + name + "\" is listed twice");
             if (!fs::exists(dir_ + "/scenes/" + name + ".json"))
                 Add(file, at, "no scene \"" + name + "\" (" + dir_ + "/scenes/" + name + ".json not found)");
-            if (int n = LevelNumber(name); n > 0) {
+            if (int n = LevelOfScene(name); n > 0) {
                 levels.insert(n);
                 highest = std::max(highest, n);
             }
@@ -502,6 +490,17 @@ std::string LintProblem::ToString() const {
 }
 
 void SetMissionTextLookup(MissionTextLookup lookup) { missionLookup() = std::move(lookup); }
+
+int LevelOfScene(const std::string& name) {
+    const std::string prefix = "Level";
+    if (name.size() <= prefix.size() || name.rfind(prefix, 0) != 0 || name.size() > prefix.size() + 4) return 0;
+    int n = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
 
 std::string ToJsonPointer(const std::string& place) {
     std::string out;

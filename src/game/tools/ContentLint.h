@@ -38,6 +38,10 @@ void SetMissionTextLookup(MissionTextLookup lookup);
 /// Checks every file of the content folder `dir` (the game's types must be registered).
 std::vector<LintProblem> LintContent(const std::string& dir);
 
+/// The number of a level scene, named "Level" followed by its number (1 to 4 digits); 0 for any
+/// other name.
+int LevelOfScene(const std::string& name);
+
 /// The engine's place syntax ("objects[4].components[1].prefab") as a JSON pointer.
 std::string ToJsonPointer(const std::string& place);
 
