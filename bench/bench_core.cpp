@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchScene.h"
 #include "EngineSetup.h"
 #include "core/GameObject.h"
+#include "core/Input.h"
 #include "core/Runtime.h"
 #include "core/Scene.h"
 #include "reflect/Registry.h"
@@ -47,6 +49,30 @@ void BM_FrameDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// One whole frame of a course-like scene of N objects (see BenchScene.h): behaviours, animators,
+// particles, physics on the props' colliders, the UI layout, and a press or a release on the pedal
+// every frame. The renderer is not run here (bench_render draws the same scene).
+void BM_FrameScene(benchmark::State& state) {
+    Setup();
+    std::string path = bench::WriteScene(static_cast<int>(state.range(0)), true);
+    if (Status loaded = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single); !loaded) {
+        state.SkipWithError(loaded.ToString().c_str());
+        return;
+    }
+    for (int i = 0; i < 10; ++i) Runtime::Get().Frame(1.0 / 60);
+    bool down = false;
+    for (auto _ : state) {
+        PointerEvent e;
+        e.kind = (down = !down) ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
+        e.position = Vector2(360, 100);
+        Input::QueuePointer(e);
+        Runtime::Get().Frame(1.0 / 60);
+    }
+    Runtime::Get().Reset();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FrameScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 std::string WriteScene(int objects) {
     nlohmann::json scene;
     scene["name"] = "Generated";
@@ -72,8 +98,8 @@ void BM_SceneLoad(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::string path = WriteScene(n);
     for (auto _ : state) {
-        std::string err = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
-        if (!err.empty()) state.SkipWithError(err.c_str());
+        if (Status loaded = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single); !loaded)
+            state.SkipWithError(loaded.ToString().c_str());
     }
     state.counters["objects_per_s"] =
         benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);

@@ -45,8 +45,7 @@ BENCHMARK(BM_Particles)->Arg(10000);
 void BM_Animators(benchmark::State& state) {
     InitEngine();
     Runtime::Get().Reset();
-    std::string err;
-    auto ctrl = AnimatorController::FromJson(json::parse(R"({
+    auto ctrl = *AnimatorController::FromJson(json::parse(R"({
         "parameters": [{"name": "moveChar", "type": "Bool"}, {"name": "stateNum", "type": "Int"},
                        {"name": "jumpChar", "type": "Bool"}, {"name": "speedMultiplier", "type": "Float", "default": 1}],
         "states": [{"name": "Idle", "loop": true}, {"name": "Run", "length": 0.7, "loop": true, "speedParameter": "speedMultiplier"},
@@ -57,7 +56,7 @@ void BM_Animators(benchmark::State& state) {
           {"from": "Any", "to": "Hang", "conditions": [{"parameter": "stateNum", "mode": "Equals", "threshold": 1}]},
           {"from": "Any", "to": "Jump", "conditions": [{"parameter": "jumpChar", "mode": "If"}]},
           {"from": "Jump", "to": "Run", "exitTime": 0.9}]})"),
-                                             "bench", &err);
+                                             "bench");
     const int count = static_cast<int>(state.range(0));
     std::vector<Animator*> list;
     for (int i = 0; i < count; ++i) {
@@ -90,8 +89,7 @@ void BM_ClickOnBusyScreen(benchmark::State& state) {
                                                     {{"type", "Image"}},
                                                     {{"type", "Button"}}})}});
     canvas["children"] = children;
-    std::string err;
-    GameObject* tmpl = SceneLoader::TemplateFromJson(canvas, "bench", &err);
+    GameObject* tmpl = *SceneLoader::TemplateFromJson(canvas, "bench");
     Instantiate(tmpl);
     Runtime::Get().Frame(1.0 / 60);
     for (auto _ : state) {

@@ -28,9 +28,9 @@ const std::string kCourses = std::string(HR_SOURCE_DIR) + "/tests/fixtures/race/
 void BM_ControllerStepSixRacers(benchmark::State& state) {
     game::InitGame();
     Runtime::Get().Reset();
-    std::string err = Runtime::Get().LoadSceneNow(kCourses + "course6.json", LoadSceneMode::Single);
-    if (!err.empty()) {
-        state.SkipWithError(err.c_str());
+    Status loaded = Runtime::Get().LoadSceneNow(kCourses + "course6.json", LoadSceneMode::Single);
+    if (!loaded) {
+        state.SkipWithError(loaded.ToString().c_str());
         return;
     }
     Runtime::Get().Frame(1.0 / 60);
@@ -61,9 +61,8 @@ void BM_Course4HeadlessPedalHeld(benchmark::State& state) {
         o.dataDir = data;
         std::ostringstream out;
         SceneRunner runner(o, out);
-        std::string err;
-        if (runner.Run(&err) != 0) {
-            state.SkipWithError(err.c_str());
+        if (Status ran = runner.Run(); !ran) {
+            state.SkipWithError(ran.ToString().c_str());
             break;
         }
         TweenController* race = TweenController::instance.get();

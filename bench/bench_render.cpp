@@ -3,7 +3,7 @@
 // effect and a full canvas. Goal under Mesa's software renderer on two cores (LP_NUM_THREADS=2,
 // set here unless given): a median frame of at most 16.7 ms and at most 60 draw calls.
 // Counters: median_ms (drawing, finished on the GPU side), frame_ms (the game's frame and the
-// drawing), draw_calls, triangles.
+// drawing), draw_calls, triangles. BM_RenderScene draws the shared N-object course of BenchScene.h.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchScene.h"
 #include "EngineSetup.h"
 #include "core/Runtime.h"
 #include "render/RenderTypes.h"
@@ -95,26 +96,23 @@ std::string WriteCourse() {
     return path;
 }
 
-void BM_RenderCourse(benchmark::State& state) {
+// Draws the scene at `path` every iteration after a warm-up; one iteration is the game's frame and
+// its drawing, finished on the GPU side (Google Benchmark's CPU column is the main thread's share).
+void RenderScene(benchmark::State& state, const std::string& path) {
     setenv("LP_NUM_THREADS", "2", 0);
     constexpr int kW = 720, kH = 1280;
     EglOffscreen target;
-    std::string error;
-    if (!target.Create(kW, kH, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     GlRenderer renderer;
-    if (!renderer.Init(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    Status ready = target.Create(kW, kH);
+    if (ready) ready = renderer.Init();
+    if (ready) {
+        InitEngine();
+        Runtime::Get().Reset();
+        Screen::SetSize(kW, kH);
+        ready = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
     }
-    InitEngine();
-    Runtime::Get().Reset();
-    Screen::SetSize(kW, kH);
-    error = Runtime::Get().LoadSceneNow(WriteCourse(), LoadSceneMode::Single);
-    if (!error.empty()) {
-        state.SkipWithError(error.c_str());
+    if (!ready) {
+        state.SkipWithError(ready.ToString().c_str());
         return;
     }
     target.Bind();
@@ -145,8 +143,17 @@ void BM_RenderCourse(benchmark::State& state) {
     state.counters["triangles"] = renderer.stats().triangles;
     state.counters["culled"] = renderer.stats().culled;
     Runtime::Get().Reset();
+    std::filesystem::remove(path);
 }
+
+void BM_RenderCourse(benchmark::State& state) { RenderScene(state, WriteCourse()); }
 BENCHMARK(BM_RenderCourse)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same frame on a course of N objects (BenchScene.h), to see how the frame grows with the tree.
+void BM_RenderScene(benchmark::State& state) {
+    RenderScene(state, bench::WriteScene(static_cast<int>(state.range(0)), false));
+}
+BENCHMARK(BM_RenderScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 

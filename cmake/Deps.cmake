@@ -34,6 +34,14 @@ if(NOT HR_WEB)
   # Sound output (OpenAL Soft): the portable engine mixes through it, so the engine links it.
   pkg_check_modules(HR_OPENAL REQUIRED IMPORTED_TARGET openal)
   target_link_libraries(hr_thirdparty INTERFACE PkgConfig::HR_OPENAL)
+  # HTTPS for the game's requests (libcurl's multi interface).
+  find_package(CURL REQUIRED)
+  target_link_libraries(hr_native_thirdparty INTERFACE CURL::libcurl)
+  # Test servers and their certificates (tools and tests only): cpp-httplib over OpenSSL.
+  find_package(OpenSSL REQUIRED)
+  pkg_check_modules(HR_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  add_library(hr_httplib INTERFACE)
+  target_link_libraries(hr_httplib INTERFACE PkgConfig::HR_HTTPLIB OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 else()
   # emscripten's OpenAL is built in (on Web Audio).
   target_link_options(hr_thirdparty INTERFACE -lopenal)

@@ -7,8 +7,24 @@ Module.hrMountData = function (dir) {
     Module.ccall('hr_web_start', null, [], []);
   });
 };
+// One copy to IndexedDB at a time: a write while one is under way asks for one more copy after it,
+// so the last state always lands and copies never overlap.
+Module.hrSaving = false;
+Module.hrSaveAgain = false;
 Module.hrSaveData = function () {
-  FS.syncfs(false, function (err) { if (err) console.error('holdrun: saving progress failed: ' + err); });
+  if (Module.hrSaving) {
+    Module.hrSaveAgain = true;
+    return;
+  }
+  Module.hrSaving = true;
+  FS.syncfs(false, function (err) {
+    if (err) console.error('holdrun: saving progress failed: ' + err);
+    Module.hrSaving = false;
+    if (Module.hrSaveAgain) {
+      Module.hrSaveAgain = false;
+      Module.hrSaveData();
+    }
+  });
 };
 Module.hrStarted = function () {
   if (Module.setStatus) Module.setStatus('');

@@ -5,15 +5,22 @@
 #include "app/Commands.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "game/tools/Campaign.h"
 #include "game/tools/ContentLint.h"
+#include "platform/Http.h"
 #include "platform/SceneRunner.h"
+#include "platform/Settings.h"
+#include "platform/UrlOpener.h"
+#include "platform/native/CurlHttp.h"
 #include "platform/native/Player.h"
 #include "platform/native/Shot.h"
+#include "platform/native/SpawnUrlOpener.h"
 
 namespace hr::app {
 namespace {
@@ -56,6 +63,43 @@ void ParseSize(const std::string& text, const std::string& flag, int* width, int
     *height = h;
 }
 
+/// The promotion server's address and the authority file to trust for it: from the flags, else from
+/// HOLDRUN_PROMO_BASE and HOLDRUN_PROMO_CA. They go to the run settings the game reads. Throws
+/// CLI::ValidationError for an address that is not https or a file that does not exist.
+struct PromoFlags {
+    std::string base;
+    std::string ca;
+
+    void Add(CLI::App* command) {
+        command->add_option("--promo-base", base, "Cross-promotion server's root address (https://...)");
+        command->add_option("--promo-ca", ca, "PEM file of authorities to trust for that server (tests)");
+    }
+    void Apply() const {
+        std::string b = Pick(base, "HOLDRUN_PROMO_BASE"), c = Pick(ca, "HOLDRUN_PROMO_CA");
+        if (!b.empty()) {
+            if (!Http::IsHttpsAddress(b)) throw CLI::ValidationError("--promo-base", "'" + b + "' is not an https:// address");
+            Settings::Set("promo.base", b);
+        }
+        if (!c.empty()) {
+            std::ifstream in(c);
+            if (!in) throw CLI::ValidationError("--promo-ca", "cannot read '" + c + "'");
+            Settings::Set("promo.ca", c);
+        }
+    }
+    static std::string Pick(const std::string& flag, const char* variable) {
+        if (!flag.empty()) return flag;
+        const char* v = std::getenv(variable);
+        return v ? v : "";
+    }
+};
+
+/// The exit code of a command: 0, or 2 with its problem on one line.
+int Report(const char* command, const hr::Status& status) {
+    if (status) return 0;
+    std::cerr << "holdrun " << command << ": " << status.ToString() << "\n";
+    return 2;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -73,6 +117,8 @@ int Main(int argc, char** argv) {
     playCmd->add_option("--data-dir", play.run.dataDir, "Folder for saved settings and the log");
     playCmd->add_option("--content", play.run.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(playCmd, play.run);
+    PromoFlags playPromo;
+    playPromo.Add(playCmd);
 
     RunnerOptions sim;
     std::string dumpAt;
@@ -93,6 +139,8 @@ int Main(int argc, char** argv) {
     simCmd->add_option("--content", sim.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(simCmd, sim);
     simCmd->add_option("--audio-out", sim.audioOut, "WAV file to render the run's sound into, frame by frame");
+    PromoFlags simPromo;
+    simPromo.Add(simCmd);
 
     ShotOptions shot;
     std::string shotSize;
@@ -105,6 +153,8 @@ int Main(int argc, char** argv) {
     shotCmd->add_option("--data-dir", shot.run.dataDir, "Folder for saved settings and the log");
     shotCmd->add_option("--content", shot.run.contentDir, "Content folder (default: the project's content/)");
     AddAdOptions(shotCmd, shot.run);
+    PromoFlags shotPromo;
+    shotPromo.Add(shotCmd);
 
     game::LintOptions lint;
     CLI::App* lintCmd = app.add_subcommand("lint", "Check every scene, prefab, material, controller and level table");
@@ -134,6 +184,9 @@ int Main(int argc, char** argv) {
         if (!shotSize.empty()) ParseSize(shotSize, "--size", &shot.width, &shot.height);
         if (!windowSize.empty()) ParseSize(windowSize, "--window", &play.window.width, &play.window.height);
         if (*dumpAtOpt) sim.dumpAt = ParseTimes(dumpAt);
+        if (simCmd->parsed()) simPromo.Apply();
+        if (shotCmd->parsed()) shotPromo.Apply();
+        if (playCmd->parsed() || app.get_subcommands().empty()) playPromo.Apply();
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
@@ -143,32 +196,24 @@ int Main(int argc, char** argv) {
         return 2;
     }
 
+    Http::SetBackend(MakeCurlHttpBackend());
     if (simCmd->parsed()) {
         if (*secondsOpt) sim.seconds = seconds;
         if (*framesOpt) sim.frames = frames;
         if (*seedOpt) sim.seed = seed;
         sim.dt = dt;
         SceneRunner runner(sim, std::cout);
-        std::string error;
-        int code = runner.Run(&error);
-        if (code != 0) std::cerr << "holdrun sim: " << error << "\n";
-        return code;
+        return Report("sim", runner.Run());
     }
     if (playCmd->parsed() || app.get_subcommands().empty()) {
         if (*playSeedOpt) play.run.seed = playSeed;
-        std::string error;
-        int code = Play(play, &error);
-        if (code != 0) std::cerr << "holdrun play: " << error << "\n";
-        return code;
+        // Only the window opens addresses in the system; headless runs just log them.
+        UrlOpener::SetBackend(MakeSpawnUrlOpener());
+        return Report("play", Play(play));
     }
     if (lintCmd->parsed()) return game::RunLint(lint, std::cout, std::cerr);
     if (campaignCmd->parsed()) return game::RunCampaign(campaign, std::cout, std::cerr);
-    if (shotCmd->parsed()) {
-        std::string error;
-        int code = TakeShot(shot, &error);
-        if (code != 0) std::cerr << "holdrun shot: " << error << "\n";
-        return code;
-    }
+    if (shotCmd->parsed()) return Report("shot", TakeShot(shot));
     return 2;
 }
 

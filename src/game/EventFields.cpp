@@ -4,8 +4,8 @@
 
 namespace hr::game::detail {
 
-std::string RefuseEventValue(void*, const void*, const std::string&) {
-    return "an event is subscribed to in code and takes no value in a scene";
+Status RefuseEventValue(void*, const void*, const std::string&) {
+    return Status::At("", "an event is subscribed to in code and takes no value in a scene");
 }
 
 void WriteHandlerCount(size_t count, void* out) { *static_cast<json*>(out) = json{{"handlers", count}}; }

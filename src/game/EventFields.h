@@ -12,12 +12,13 @@
 #include <typeinfo>
 
 #include "core/Event.h"
+#include "core/Status.h"
 #include "reflect/Registry.h"
 
 namespace hr::game {
 namespace detail {
 
-std::string RefuseEventValue(void* value, const void* json, const std::string& contentDir);
+Status RefuseEventValue(void* value, const void* json, const std::string& contentDir);
 void WriteHandlerCount(size_t count, void* json);
 
 template <class E>

@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
+#include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
 #include "game/traps/TrapTypes.h"
 
@@ -19,6 +20,7 @@ void InitGame() {
     RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterPromoTypes();
 }
 
 }  // namespace hr::game

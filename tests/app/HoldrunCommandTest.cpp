@@ -17,7 +17,14 @@ struct Result {
 
 Result Holdrun(const std::string& args) {
     std::string dataDir = (std::filesystem::temp_directory_path() / "holdrun-app-test").string();
-    std::string cmd = std::string(HR_HOLDRUN_EXE) + " " + args + " --data-dir " + dataDir + " 2>&1";
+    // Leading NAME=value words set the environment of that run.
+    std::string env, rest = args;
+    while (rest.find('=') != std::string::npos && rest.find('=') < rest.find(' ') && rest.find("--") != 0) {
+        size_t space = rest.find(' ');
+        env += rest.substr(0, space + 1);
+        rest = rest.substr(space + 1);
+    }
+    std::string cmd = env + std::string(HR_HOLDRUN_EXE) + " " + rest + " --data-dir " + dataDir + " 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -47,6 +54,10 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
         "sim NoSuchScene",
         "sim Demo --input /no/such/file.json",
         "sim Demo --dump-at 1,x",
+        "sim Demo --frames 1 --promo-base http://127.0.0.1/",
+        "sim Demo --frames 1 --promo-ca /no/such/ca.pem",
+        "shot Demo --at 0 --out /tmp/x.png --promo-base ftp://x/",
+        "HOLDRUN_PROMO_BASE=promo.example sim Demo --frames 1",
         "sim Demo --ad-fill 2",
         "play --ad-latency soon",
         "sim Demo --audio-out /no/such/folder/out.wav",

@@ -25,8 +25,8 @@ protected:
 
     /// Loads a scene file under tests/fixtures (with the project's content) and runs its first frame.
     static void Load(const std::string& fixture) {
-        std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/" + fixture, LoadSceneMode::Single);
-        ASSERT_EQ(err, "") << fixture;
+        Status loaded = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/" + fixture, LoadSceneMode::Single);
+        ASSERT_TRUE(loaded) << fixture << ": " << loaded.ToString();
         Frame();
     }
     static void Frame(double dt = kFrame) { Runtime::Get().Frame(dt); }

@@ -12,7 +12,10 @@
 #include "core/Runtime.h"
 #include "game/GameSetup.h"
 #include "platform/Prefs.h"
+#include "platform/Http.h"
 #include "platform/SceneRunner.h"
+#include "platform/Settings.h"
+#include "platform/web/WebNetwork.h"
 #include "platform/web/WebPage.h"
 #include "platform/web/WebServices.h"
 #include "render/RenderTypes.h"
@@ -76,15 +79,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hr_web_start() {
     run.dump = "all";  // nothing is printed: frames run outside the runner's timeline; hr_web_dump reads it
     run.dataDir = kDataDir;
     run.contentDir = kContentDir;
-    if (std::string err = hr::Content::SetDir(kContentDir); !err.empty()) return Fail(err);
-    run.scene = hr::Content::SceneNameAt(0);
+    if (hr::Status s = hr::Content::SetDir(kContentDir); !s) return Fail(s.ToString());
+    // The page may name the first scene ("scene": a build-list name or a path under /content), as
+    // `holdrun play SCENE` does; by default the build list's first.
+    hr::ReadPageSettings();
+    run.scene = hr::Settings::Get("scene", hr::Content::SceneNameAt(0));
     if (run.scene.empty()) return Fail(std::string(kContentDir) + "/build.json lists no scene to start with");
 
-    std::string error;
-    if (!game->page.Open("#canvas", &error)) return Fail(error);
-    if (!game->renderer.Init(&error)) return Fail(error);
+    if (hr::Status s = game->page.Open("#canvas"); !s) return Fail(s.ToString());
+    if (hr::Status s = game->renderer.Init(); !s) return Fail(s.ToString());
     game->runner = std::make_unique<hr::SceneRunner>(run, std::cout);
-    if (!game->runner->Start(&error)) return Fail(error);
+    if (hr::Status s = game->runner->Start(); !s) return Fail(s.ToString());
+    hr::Http::SetLockstep(false);  // replies come through the page's event loop; a frame cannot wait for them
     game->last = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(&Frame, 0, 0);
 }

@@ -10,15 +10,22 @@
 namespace hr {
 namespace {
 
-std::string ReadController(void* value, const void* jp, const std::string&) {
+Status ReadController(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     auto& out = *static_cast<std::shared_ptr<AnimatorController>*>(value);
-    std::string err;
-    if (j.is_null()) out = nullptr;
-    else if (j.is_string()) out = AnimatorController::Load(j.get<std::string>(), &err);
-    else if (j.is_object()) out = AnimatorController::FromJson(j, "inline controller", &err);
-    else return "expected a controller name or a controller description object";
-    return err;
+    if (j.is_null()) {
+        out = nullptr;
+        return {};
+    }
+    Result<std::shared_ptr<AnimatorController>> c =
+        j.is_string() ? AnimatorController::Load(j.get<std::string>())
+        : j.is_object()
+            ? AnimatorController::FromJson(j, "inline controller")
+            : Result<std::shared_ptr<AnimatorController>>(
+                  Problem{"", "", "expected a controller name or a controller description object"});
+    if (!c) return c.status();
+    out = *c;
+    return {};
 }
 
 void WriteController(const void* value, void* jp) {
@@ -29,29 +36,30 @@ void WriteController(const void* value, void* jp) {
     else j = c->source();
 }
 
-std::string ReadClip(void* value, const void* jp, const std::string&) {
+Status ReadClip(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     auto& out = *static_cast<AnimationClip*>(value);
     if (j.is_null()) {
         out = AnimationClip{};
-        return "";
+        return {};
     }
     if (j.is_string()) {
         out = AnimationClip{j.get<std::string>(), 1, false};
-        return "";
+        return {};
     }
-    if (!j.is_object()) return "expected a clip name or {\"name\", \"length\", \"loop\"}";
+    if (!j.is_object()) return Status::At("", "expected a clip name or {\"name\", \"length\", \"loop\"}");
     AnimationClip c;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
+        Result<float> f = FloatOf(*it);
         if (k == "name" && it->is_string()) c.name = it->get<std::string>();
-        else if (k == "length" && it->is_number() && it->get<float>() > 0) c.length = it->get<float>();
+        else if (k == "length" && f && *f > 0) c.length = *f;
         else if (k == "loop" && it->is_boolean()) c.loop = it->get<bool>();
-        else if (k == "name" || k == "length" || k == "loop") return k + ": wrong kind of value";
-        else return "unknown clip key \"" + k + "\"";
+        else if (k == "name" || k == "length" || k == "loop") return Status::At(k, "wrong kind of value");
+        else return Status::At(k, "unknown clip key \"" + k + "\"");
     }
     out = c;
-    return "";
+    return {};
 }
 
 void WriteClip(const void* value, void* jp) {
@@ -83,10 +91,7 @@ void InstallAnim() {
         detail::AdvanceAnimators();
         detail::AdvanceClipPlayers();
     });
-    Runtime::AddResetHook([] {
-        AnimatorController::ClearCache();
-        detail::ResetAnimatorReports();
-    });
+    Runtime::AddResetHook([] { AnimatorController::ClearCache(); });
 }
 
 }  // namespace hr

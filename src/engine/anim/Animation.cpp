@@ -9,13 +9,6 @@
 #include "reflect/Registry.h"
 
 namespace hr {
-namespace {
-std::vector<Ref<Animation>>& players() {
-    static std::vector<Ref<Animation>> p;
-    return p;
-}
-}  // namespace
-
 void Animation::AddClip(const AnimationClip& c, const std::string& newName) {
     AnimationClip copy = c;
     copy.name = newName;
@@ -73,20 +66,14 @@ void Animation::Advance(float dt) {
 }
 
 void Animation::OnEnable() {
-    players().push_back(Ref<Animation>(this));
+    detail::AnimLists::Get().players.Add(this, listSlot_);
     if (playAutomatically && !clip.empty()) Play();
 }
 
-void Animation::OnDisable() {
-    auto& v = players();
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Animation>& r) { return !r || r.get() == this; }), v.end());
-}
+void Animation::OnDisable() { detail::AnimLists::Get().players.Remove(listSlot_); }
 
 void detail::AdvanceClipPlayers() {
-    std::erase_if(players(), [](const Ref<Animation>& r) { return !r; });
-    std::vector<Ref<Animation>> list = players();
-    for (const Ref<Animation>& r : list)
-        if (Animation* a = r.get(); a && a->isActiveAndEnabled()) a->Advance(Time::deltaTime);
+    AnimLists::Get().players.ForEach([](Animation* a) { a->Advance(Time::deltaTime); });
 }
 
 void Animation::Bind(TypeBuilder<Animation>& b) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 
 namespace hr {
 
@@ -57,6 +58,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     static void Bind(TypeBuilder<Animation>& b);
+
+private:
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

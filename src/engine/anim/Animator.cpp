@@ -4,27 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "anim/AnimInternal.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
+#include "core/Runtime.h"
 #include "core/Time.h"
 #include "reflect/Json.h"
 
 namespace hr {
 namespace {
-
-std::vector<Ref<Animator>>& animators() {
-    static std::vector<Ref<Animator>> a;
-    return a;
-}
-
-// Problems already logged, by controller and parameter name, so each shows once.
-std::set<std::string>& reported() {
-    static std::set<std::string> r;
-    return r;
-}
 
 using Hooks = std::vector<std::unique_ptr<StateMachineBehaviour>>;
 
@@ -78,10 +67,11 @@ bool Animator::EnsureSetup() {
     for (const AnimatorStateDef& s : m.ctrl->states) {
         Hooks list;
         for (const StateBehaviourDef& b : s.behaviours) {
-            std::string err;
-            auto hook = CreateStateMachineBehaviour(b.type, b.fields.get(), "state " + s.name, &err);
-            if (hook) list.push_back(std::move(hook));
-            else Log("Animator on " + gameObject()->Path() + ": " + err);
+            // Checked when the controller was read, so this only fails for a hook type that has been
+            // registered differently since; the state then runs without it.
+            auto hook = CreateStateMachineBehaviour(b.type, b.fields.get());
+            if (hook) list.push_back(std::move(*hook));
+            else Log("Animator on " + gameObject()->Path() + ": " + hook.status().Within("", "state " + s.name).ToString());
         }
         m.hooks.push_back(std::move(list));
     }
@@ -90,7 +80,7 @@ bool Animator::EnsureSetup() {
 
 void Animator::Report(const std::string& name, const std::string& problem) {
     std::string ctrl = m_->ctrl ? m_->ctrl->name : std::string("(none)");
-    if (!reported().insert(ctrl + "\n" + problem + "\n" + name).second) return;
+    if (!detail::AnimLists::Get().reported.insert(ctrl + "\n" + problem + "\n" + name).second) return;
     Log("Animator on " + gameObject()->Path() + ": " + problem + " \"" + name + "\" (controller " + ctrl + ")");
 }
 
@@ -305,25 +295,21 @@ void Animator::Rebind() {
 
 // ---- frame --------------------------------------------------------------------------------------
 
-void Animator::OnEnable() { animators().push_back(Ref<Animator>(this)); }
+detail::AnimLists& detail::AnimLists::Get() { return Runtime::Get().State<AnimLists>(); }
+
+void Animator::OnEnable() { detail::AnimLists::Get().animators.Add(this, listSlot_); }
 
 void Animator::OnDisable() {
-    auto& v = animators();
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Animator>& r) { return !r || r.get() == this; }), v.end());
+    detail::AnimLists::Get().animators.Remove(listSlot_);
     if (!keepAnimatorStateOnDisable && m_->ctrl && !m_->busy) Rebind();
 }
 
 void detail::AdvanceAnimators() {
-    std::erase_if(animators(), [](const Ref<Animator>& r) { return !r; });
-    std::vector<Ref<Animator>> list = animators();  // hooks may enable or disable animators
-    for (const Ref<Animator>& r : list) {
-        Animator* a = r.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+    // State hooks may enable or disable animators: those disabled meanwhile are skipped.
+    AnimLists::Get().animators.ForEach([](Animator* a) {
         a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
-    }
+    });
 }
-
-void detail::ResetAnimatorReports() { reported().clear(); }
 
 // ---- registration -------------------------------------------------------------------------------
 

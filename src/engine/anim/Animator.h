@@ -21,6 +21,7 @@
 #include "anim/AnimatorTypes.h"
 #include "anim/StateMachineBehaviour.h"
 #include "core/Component.h"
+#include "core/ComponentList.h"
 
 namespace hr {
 
@@ -78,6 +79,7 @@ private:
     AnimatorParameter* Param(const std::string& name, AnimatorParameterType want, bool forSet);
     void Report(const std::string& name, const std::string& problem);
     std::unique_ptr<Machine> m_;
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

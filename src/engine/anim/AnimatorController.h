@@ -26,6 +26,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/Status.h"
+
 namespace hr {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
@@ -88,12 +90,12 @@ public:
     /// Whether it is the shared asset Load returns for its name.
     bool isAsset() const { return isAsset_; }
 
-    /// The shared controller of content/animators/<name>.json (read once per content folder).
-    /// Null and `error` naming the file and place when missing or bad.
-    static std::shared_ptr<AnimatorController> Load(const std::string& name, std::string* error = nullptr);
-    /// A controller from a description; `label` names it in errors ("file.json" or a scene place).
-    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, const std::string& label,
-                                                        std::string* error);
+    /// The shared controller of content/animators/<name>.json (read once per content folder), or
+    /// the problem with it, naming the file and place.
+    static Result<std::shared_ptr<AnimatorController>> Load(const std::string& name);
+    /// A controller from a description; `name` is its name when the description gives none. A
+    /// problem's place is inside the description (the caller knows the file and where it sits).
+    static Result<std::shared_ptr<AnimatorController>> FromJson(const nlohmann::json& j, const std::string& name);
     /// Forgets the loaded controllers (engine reset).
     static void ClearCache();
 

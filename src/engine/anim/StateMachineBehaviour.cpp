@@ -19,23 +19,15 @@ void detail::AddStateBehaviourFactory(const std::string& name, StateBehaviourFac
     factories()[name] = make;
 }
 
-std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const std::string& type, const void* fieldsJson,
-                                                                   const std::string& where, std::string* error) {
+Result<std::unique_ptr<StateMachineBehaviour>> CreateStateMachineBehaviour(const std::string& type,
+                                                                           const void* fieldsJson) {
     auto it = factories().find(type);
     const TypeInfo* info = Registry::Find(type);
-    if (it == factories().end() || !info) {
-        if (error) *error = "no state hook type \"" + type + "\"";
-        return nullptr;
-    }
+    if (it == factories().end() || !info) return Status::At("", "no state hook type \"" + type + "\"");
     void* self = nullptr;
     std::unique_ptr<StateMachineBehaviour> hook(it->second(&self));
-    try {
-        ReadContext ctx;
-        ReadFields(info, self, *static_cast<const json*>(fieldsJson), ctx, where);
-    } catch (const ContentError& e) {
-        if (error) *error = e.where + ": " + e.what();
-        return nullptr;
-    }
+    ReadContext ctx;
+    HR_TRY(ReadFields(info, self, *static_cast<const json*>(fieldsJson), ctx, ""));
     return hook;
 }
 

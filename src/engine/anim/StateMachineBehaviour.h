@@ -17,6 +17,7 @@
 #include <string>
 
 #include "anim/AnimatorTypes.h"
+#include "core/Status.h"
 #include "reflect/Registry.h"
 
 namespace hr {
@@ -52,8 +53,8 @@ void RegisterStateMachineBehaviour(const char* name, void (*bind)(TypeBuilder<T>
 }
 
 /// A new hook of a registered type with its fields read from `fieldsJson` (an opaque nlohmann::json
-/// object). Null and `error` when the type is unknown or a field is bad.
-std::unique_ptr<StateMachineBehaviour> CreateStateMachineBehaviour(const std::string& type, const void* fieldsJson,
-                                                                   const std::string& where, std::string* error);
+/// object), or the problem: an unknown type, or a bad field (its place inside the object).
+Result<std::unique_ptr<StateMachineBehaviour>> CreateStateMachineBehaviour(const std::string& type,
+                                                                           const void* fieldsJson);
 
 }  // namespace hr

@@ -13,49 +13,54 @@ namespace {
 
 // {"path": "Voice/Line1", "optional": true}: a clip that may be absent (sounds rendered at build
 // time, when the tool was missing); absent, it reads as no clip.
-std::string ReadOptionalClip(const json& j, AudioClipPtr& out) {
+Status ReadOptionalClip(const json& j, AudioClipPtr& out) {
     bool optional = false;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "path" && !it->is_string()) return "path: expected a clip path";
-        if (it.key() == "optional" && !it->is_boolean()) return "optional: expected true or false";
-        if (it.key() != "path" && it.key() != "optional") return "unknown clip key \"" + it.key() + "\"";
+        if (it.key() == "path" && !it->is_string()) return Status::At("path", "expected a clip path");
+        if (it.key() == "optional" && !it->is_boolean()) return Status::At("optional", "expected true or false");
+        if (it.key() != "path" && it.key() != "optional") return Status::At(it.key(), "unknown clip key \"" + it.key() + "\"");
         if (it.key() == "optional") optional = it->get<bool>();
     }
     std::string path = j["path"].get<std::string>();
     out = Resources::LoadAudioClip(path);
-    if (out || optional) return "";
-    return "no audio clip \"" + path + "\" (content/audio/" + path + ".wav)";
+    if (out || optional) return {};
+    return Status::At("path", "no audio clip \"" + path + "\" (content/audio/" + path + ".wav)");
 }
 
 // A clip in a scene: its resource path ("Sfx/Coin"), {"path", "optional"} for one that may be
 // absent, or {"name", "length", "channels", "frequency"} for a clip known by its length.
-std::string ReadClip(void* value, const void* jp, const std::string&) {
+Status ReadClip(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     auto& out = *static_cast<AudioClipPtr*>(value);
     if (j.is_null()) {
         out = nullptr;
-        return "";
+        return {};
     }
     if (j.is_string()) {
         out = Resources::LoadAudioClip(j.get<std::string>());
-        return out ? "" : "no audio clip \"" + j.get<std::string>() + "\" (content/audio/" + j.get<std::string>() + ".wav)";
+        if (out) return {};
+        return Status::At("", "no audio clip \"" + j.get<std::string>() + "\" (content/audio/" + j.get<std::string>() + ".wav)");
     }
-    if (!j.is_object()) return "expected a clip path or {\"name\", \"length\"}";
+    if (!j.is_object()) return Status::At("", "expected a clip path or {\"name\", \"length\"}");
     if (j.contains("path")) return ReadOptionalClip(j, out);
     std::string name;
     float length = 0;
     int channels = 1, frequency = 44100;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
+        Result<float> f = FloatOf(*it);
+        Result<int> i = IntOf(*it);
         if (k == "name" && it->is_string()) name = it->get<std::string>();
-        else if (k == "length" && it->is_number() && it->get<float>() >= 0) length = it->get<float>();
-        else if (k == "channels" && it->is_number_integer() && it->get<int>() > 0) channels = it->get<int>();
-        else if (k == "frequency" && it->is_number_integer() && it->get<int>() > 0) frequency = it->get<int>();
-        else if (k == "name" || k == "length" || k == "channels" || k == "frequency") return k + ": wrong kind of value";
-        else return "unknown clip key \"" + k + "\"";
+        else if (k == "length" && f && *f >= 0) length = *f;
+        else if (k == "channels" && it->is_number_integer() && i && *i > 0) channels = *i;
+        else if (k == "frequency" && it->is_number_integer() && i && *i > 0) frequency = *i;
+        else if (k == "name" || k == "length" || k == "channels" || k == "frequency") return Status::At(k, "wrong kind of value");
+        else return Status::At(k, "unknown clip key \"" + k + "\"");
     }
+    // The clip counts its samples in an int.
+    if (double(length) * frequency >= 2147483647.0) return Status::At("length", "too long a clip at this frequency");
     out = AudioClip::OfLength(name, length, channels, frequency);
-    return "";
+    return {};
 }
 
 void WriteClip(const void* value, void* jp) {

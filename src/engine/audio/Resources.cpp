@@ -33,9 +33,9 @@ AudioClipPtr Resources::LoadAudioClip(const std::string& path) {
     if (auto it = s.loaded.find(path); it != s.loaded.end()) return it->second;
     AudioClipPtr clip;
     std::string file = Content::PathOf("audio/" + path + ".wav");
-    for (size_t i = 0; i < s.folders.size() && !std::filesystem::exists(file); ++i)
+    for (size_t i = 0; i < s.folders.size() && !Content::Exists(file); ++i)
         file = s.folders[i] + "/" + path + ".wav";
-    if (std::filesystem::exists(file)) {
+    if (Content::Exists(file)) {
         std::string err;
         std::string name = std::filesystem::path(path).filename().string();
         clip = AudioClip::FromWavFile(file, name, &err);

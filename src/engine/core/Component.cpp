@@ -24,15 +24,9 @@ Behaviour::~Behaviour() = default;
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!awoken_ || !gameObject_ || !gameObject_->activeInHierarchy() || destroying_) return;
-    if (on && !enabledCalled_) {
-        enabledCalled_ = true;
-        OnEnable();
-        if (!started_) Runtime::Get().RequestStart(this);
-    } else if (!on && enabledCalled_) {
-        enabledCalled_ = false;
-        OnDisable();
-    }
+    if (!gameObject_) return;
+    if (on) Runtime::Get().Enable(this);
+    else Runtime::Get().Disable(this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return Runtime::Get().StartRoutine(this, std::move(routine)); }

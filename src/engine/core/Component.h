@@ -56,10 +56,10 @@ private:
     friend struct detail::Copier;
     friend class SceneLoader;
     GameObject* gameObject_ = nullptr;
+    bool isBehaviour_ = false;    // set by Behaviour, so the lifecycle needs no cast
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not since
     bool destroying_ = false;
-    bool isBehaviour_ = false;  // set by Behaviour's constructors
 };
 
 class Behaviour : public Component {

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
-#include <nlohmann/json.hpp>
+#include "core/Log.h"
+#include "reflect/Json.h"
 
 namespace hr {
 namespace fs = std::filesystem;
@@ -21,32 +23,46 @@ State& state() {
 
 std::string Content::DefaultDir() { return std::string(HR_SOURCE_DIR) + "/content"; }
 
-std::string Content::SetDir(const std::string& dir) {
+Result<std::vector<std::string>> Content::ParseBuildList(const std::string& text, const std::string& file) {
+    json j;
+    HR_TRY(ParseJson(text, file, j));
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        return Status::Fail(file, "", "expected an object with a \"scenes\" array");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scenes") return Status::Fail(file, it.key(), "unknown build list key '" + it.key() + "'");
+    std::vector<std::string> scenes;
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const json& e = j["scenes"][i];
+        std::string at = "scenes[" + std::to_string(i) + "]";
+        if (!e.is_string() || e.get<std::string>().empty()) return Status::Fail(file, at, "expected a scene name");
+        for (const std::string& earlier : scenes)
+            if (earlier == e.get<std::string>()) return Status::Fail(file, at, "'" + earlier + "' is listed twice");
+        scenes.push_back(e.get<std::string>());
+    }
+    return scenes;
+}
+
+Status Content::SetDir(const std::string& dir) {
     State& s = state();
     s.dir = dir;
     s.scenes.clear();
     std::string file = dir + "/build.json";
-    if (!fs::exists(file)) return "";  // a content folder without a build list has no build scenes
-    std::ifstream in(file);
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        return file + ": not valid JSON: " + e.what();
-    }
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-        return file + ": expected an object with a \"scenes\" array";
-    for (size_t i = 0; i < j["scenes"].size(); ++i) {
-        const auto& e = j["scenes"][i];
-        if (!e.is_string()) return file + ": scenes[" + std::to_string(i) + "]: expected a scene name";
-        s.scenes.push_back(e.get<std::string>());
-    }
-    return "";
+    if (!Exists(file)) return {};  // a content folder without a build list has no build scenes
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Status::Fail(file, "", "cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Result<std::vector<std::string>> scenes = ParseBuildList(text, file);
+    if (!scenes) return scenes.status();
+    s.scenes = std::move(*scenes);
+    return {};
 }
 
 const std::string& Content::Dir() {
     State& s = state();
-    if (s.dir.empty()) SetDir(DefaultDir());
+    if (s.dir.empty()) {
+        // Nobody chose a folder: the project's own, whose build list the tests and tools rely on.
+        if (Status set = SetDir(DefaultDir()); !set) Log(set.ToString());
+    }
     return s.dir;
 }
 
@@ -71,12 +87,17 @@ int Content::BuildIndexOf(const std::string& name) {
 
 std::string Content::ScenePath(const std::string& name) {
     std::string p = Dir() + "/scenes/" + name + ".json";
-    return fs::exists(p) ? p : std::string();
+    return Exists(p) ? p : std::string();
+}
+
+bool Content::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
 }
 
 std::string Content::PrefabPath(const std::string& name) {
     std::string p = Dir() + "/prefabs/" + name + ".json";
-    return fs::exists(p) ? p : std::string();
+    return Exists(p) ? p : std::string();
 }
 
 std::string Content::PathOf(const std::string& relative) { return Dir() + "/" + relative; }

@@ -62,24 +62,13 @@ void GameObject::RefreshActive(bool parentActive) {
     std::vector<Component*> comps = components_;  // callbacks may add components
     for (Component* c : comps) {
         if (!activeInHierarchy_) break;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) rt.OnBehaviourAwake(b);
-            c->Awake();
-        }
-        if (activeInHierarchy_ && c->IsEnabledSelf() && !c->enabledCalled_ && !c->destroying_) {
-            c->enabledCalled_ = true;
-            c->OnEnable();
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_) rt.RequestStart(b);
-        }
+        rt.Wake(c);
+        rt.Enable(c);
     }
     if (!now) {
         for (Component* c : comps) {
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
-            if (auto* b = dynamic_cast<Behaviour*>(c)) rt.StopRoutinesOf(b);
+            rt.Disable(c);
+            if (c->isBehaviour_) rt.StopRoutinesOf(static_cast<Behaviour*>(c));
         }
     }
     std::vector<Transform*> kids = transform_->children_;
@@ -90,14 +79,8 @@ void GameObject::Attach(Component* c) {
     c->gameObject_ = this;
     components_.push_back(c);
     if (!activeInHierarchy_) return;
-    c->awoken_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Get().OnBehaviourAwake(b);
-    c->Awake();
-    if (activeInHierarchy_ && c->IsEnabledSelf() && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
-        c->OnEnable();
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_) Runtime::Get().RequestStart(b);
-    }
+    Runtime::Get().Wake(c);
+    Runtime::Get().Enable(c);
 }
 
 void GameObject::ReplaceTransform(Transform* t) {
@@ -142,10 +125,38 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 }
 
 bool GameObject::VisitTreeImpl(bool includeInactive, const std::function<bool(const GameObject*)>& visit) const {
-    if (!includeInactive && !activeInHierarchy_) return true;
-    if (!visit(this)) return false;
-    for (Transform* c : transform_->children_)
-        if (!c->gameObject()->VisitTreeImpl(includeInactive, visit)) return false;
+    return WalkTree(const_cast<GameObject*>(this), [&](GameObject* o, int) {
+        if (!includeInactive && !o->activeInHierarchy_) return WalkStep::Over;
+        return visit(o) ? WalkStep::Into : WalkStep::Stop;
+    });
+}
+
+// ---- walking --------------------------------------------------------------------------------------
+
+bool WalkTree(GameObject* root, const std::function<WalkStep(GameObject* object, int depth)>& visit) {
+    if (!root) return true;
+    // Depth first without recursion, so no tree is too deep to walk.
+    struct Next {
+        GameObject* object;
+        int depth;
+    };
+    std::vector<Next> pending{{root, 0}};
+    while (!pending.empty()) {
+        Next next = pending.back();
+        pending.pop_back();
+        WalkStep step = visit(next.object, next.depth);
+        if (step == WalkStep::Stop) return false;
+        if (step == WalkStep::Over) continue;
+        const auto& kids = next.object->transform()->children();
+        for (size_t i = kids.size(); i-- > 0;) pending.push_back({kids[i]->gameObject(), next.depth + 1});
+    }
+    return true;
+}
+
+bool WalkWorld(const std::function<WalkStep(GameObject* object, int depth)>& visit) {
+    for (Scene* s : Runtime::Get().liveScenes())
+        for (GameObject* root : std::vector<GameObject*>(s->roots))
+            if (!WalkTree(root, visit)) return false;
     return true;
 }
 
@@ -153,21 +164,13 @@ bool GameObject::VisitTreeImpl(bool includeInactive, const std::function<bool(co
 
 namespace {
 
+// Every active object of the live scenes until `f` returns false (inactive ones hold no active ones).
 template <class F>
-bool ForEachLiveObject(F&& f) {
-    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
-        if (!f(go)) return false;
-        for (Transform* c : go->transform()->children())
-            if (!walk(c->gameObject())) return false;
-        return true;
-    };
-    Runtime& rt = Runtime::Get();
-    for (auto& s : rt.scenes())
-        for (GameObject* r : s->roots)
-            if (!walk(r)) return false;
-    for (GameObject* r : rt.keepAliveScene()->roots)
-        if (!walk(r)) return false;
-    return true;
+void ForEachActiveObject(F&& f) {
+    WalkWorld([&](GameObject* go, int) {
+        if (!go->activeInHierarchy()) return WalkStep::Over;
+        return f(go) ? WalkStep::Into : WalkStep::Stop;
+    });
 }
 
 }  // namespace
@@ -177,16 +180,16 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     if (nameOrPath.find('/') != std::string_view::npos) {
         size_t slash = nameOrPath.find('/');
         std::string_view rootName = nameOrPath.substr(0, slash), rest = nameOrPath.substr(slash + 1);
-        ForEachLiveObject([&](GameObject* go) {
-            if (go->transform()->parent() || go->name != rootName) return true;
-            if (Transform* t = go->transform()->Find(rest); t && t->gameObject()->activeInHierarchy())
-                found = t->gameObject();
-            return found == nullptr;
-        });
-        return found;
+        for (Scene* s : Runtime::Get().liveScenes())
+            for (GameObject* root : s->roots) {
+                if (root->name != rootName) continue;
+                if (Transform* t = root->transform()->Find(rest); t && t->gameObject()->activeInHierarchy())
+                    return t->gameObject();
+            }
+        return nullptr;
     }
-    ForEachLiveObject([&](GameObject* go) {
-        if (go->activeInHierarchy_ && go->name == nameOrPath) found = go;
+    ForEachActiveObject([&](GameObject* go) {
+        if (go->name == nameOrPath) found = go;
         return found == nullptr;
     });
     return found;
@@ -194,8 +197,8 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
-    ForEachLiveObject([&](GameObject* go) {
-        if (go->activeInHierarchy_ && go->tag == tag) found = go;
+    ForEachActiveObject([&](GameObject* go) {
+        if (go->tag == tag) found = go;
         return found == nullptr;
     });
     return found;
@@ -203,8 +206,8 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    ForEachLiveObject([&](GameObject* go) {
-        if (go->activeInHierarchy_ && go->tag == tag) out.push_back(go);
+    ForEachActiveObject([&](GameObject* go) {
+        if (go->tag == tag) out.push_back(go);
         return true;
     });
     return out;
@@ -449,11 +452,7 @@ GameObject* FindObjectByPath(const std::string& path) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    Runtime& rt = Runtime::Get();
-    std::vector<Scene*> scenes;
-    for (auto& s : rt.scenes()) scenes.push_back(s.get());
-    scenes.push_back(rt.keepAliveScene());
-    for (Scene* s : scenes) {
+    for (Scene* s : Runtime::Get().liveScenes()) {
         GameObject* cur = PickBySegment(s->roots, parts[0]);
         for (size_t i = 1; i < parts.size() && cur; ++i) {
             std::vector<GameObject*> kids;

@@ -169,6 +169,18 @@ GameObject* PickBySegment(const std::vector<GameObject*>& candidates, const std:
 /// Keeps a root object (and its children) across single scene loads.
 void DontDestroyOnLoad(GameObject* obj);
 
+// ---- walking ----------------------------------------------------------------------------------
+
+/// What a walk does after visiting an object: go on into its children, pass over them, or stop.
+enum class WalkStep { Into, Over, Stop };
+/// Visits `root` and every object under it, depth first, parents before children, children in
+/// order; `depth` is 0 for the root. False when `visit` stopped the walk. For the few jobs that
+/// need every object (finding by name or tag, dumps); per-frame work keeps lists of its components
+/// instead (core/ComponentList.h).
+bool WalkTree(GameObject* root, const std::function<WalkStep(GameObject* object, int depth)>& visit);
+/// WalkTree over every root of every loaded scene, then of the keep-alive scene.
+bool WalkWorld(const std::function<WalkStep(GameObject* object, int depth)>& visit);
+
 namespace detail {
 Component* InstantiateComponentTree(const Component* original, const Vector3& position,
                                     const Quaternion& rotation, Transform* parent);

@@ -9,6 +9,7 @@
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Presentation.h"
 #include "core/Time.h"
 #include "reflect/Registry.h"
 #include "reflect/SceneLoader.h"
@@ -54,10 +55,6 @@ struct Runtime::DestroyRequest {
     double due = 0;
 };
 
-namespace {
-uint64_t g_pass = 0;  // counts resume passes; waits for the fixed step or frame end use it
-}
-
 Runtime::Runtime() {}
 
 Runtime& Runtime::Get() {
@@ -89,10 +86,14 @@ size_t Runtime::behaviourCount() const {
 
 // ---- the frame ------------------------------------------------------------------------------------
 
+int detail::NextRunStateIndex() {
+    static int next = 0;  // numbers state types, which stay what they are for the whole process
+    return next++;
+}
+
 void Runtime::Frame(double realDelta) {
-    static float lastScale = 1;
-    if (Time::timeScale < 0 || !std::isfinite(Time::timeScale)) Time::timeScale = lastScale;
-    lastScale = Time::timeScale;
+    if (Time::timeScale < 0 || !std::isfinite(Time::timeScale)) Time::timeScale = lastTimeScale_;
+    lastTimeScale_ = Time::timeScale;
 
     if (!(realDelta >= 0)) realDelta = 0;
     realtime_ += realDelta;
@@ -130,24 +131,29 @@ void Runtime::Frame(double realDelta) {
 
     RunHooks(FramePhase::Input);
 
-    RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->Update();
-    }
+    SendToBehaviours([](Behaviour* b) { b->Update(); });
     RunHooks(FramePhase::AfterUpdate);
     ResumeRoutines(detail::WaitKind::NextFrame);
     FireInvokes();
 
-    RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->LateUpdate();
-    }
+    SendToBehaviours([](Behaviour* b) { b->LateUpdate(); });
     ResumeRoutines(detail::WaitKind::EndOfFrame);
     ProcessDestroys();
     RunHooks(FramePhase::EndOfFrame);
     RunHooks(FramePhase::Render);
+}
+
+// Starts what waits to start, then sends `message` to every started, enabled behaviour on an active
+// object, in the order they joined; ones that join meanwhile hear it from the next pass. `send` is a
+// lambda calling the message, not a member pointer, so the call stays a plain virtual call the
+// compiler can see through.
+template <class Send>
+void Runtime::SendToBehaviours(Send send) {
+    RunPendingStarts();
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) send(b);
+    }
 }
 
 void Runtime::RunFixedStep() {
@@ -156,11 +162,7 @@ void Runtime::RunFixedStep() {
     Time::fixedTime = static_cast<float>(fixedTime_);
     Time::time = Time::fixedTime;
     Time::deltaTime = Time::fixedDeltaTime;
-    RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) b->FixedUpdate();
-    }
+    SendToBehaviours([](Behaviour* b) { b->FixedUpdate(); });
     RunHooks(FramePhase::Physics);
     ResumeRoutines(detail::WaitKind::FixedUpdate);
 }
@@ -183,6 +185,27 @@ void Runtime::RunPendingStarts() {
             b->Start();
         }
     }
+}
+
+void Runtime::Wake(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    if (c->isBehaviour_) OnBehaviourAwake(static_cast<Behaviour*>(c));
+    c->Awake();
+}
+
+void Runtime::Enable(Component* c) {
+    if (c->enabledCalled_ || c->destroying_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_ || !c->IsEnabledSelf())
+        return;
+    c->enabledCalled_ = true;
+    c->OnEnable();
+    if (c->isBehaviour_) RequestStart(static_cast<Behaviour*>(c));
+}
+
+void Runtime::Disable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    c->OnDisable();
 }
 
 void Runtime::OnBehaviourAwake(Behaviour* b) {
@@ -268,12 +291,11 @@ void Runtime::SuspendCurrent(coro::coroutine_handle<> where, detail::WaitKind ki
     current_->remaining = amount;
     current_->until = std::move(until);
     current_->suspendFrame = Time::frameCount;
-    current_->suspendPass = g_pass;
+    current_->suspendPass = resumePass_;
 }
 
 void Runtime::ResumeRoutines(detail::WaitKind phase) {
-    ++g_pass;
-    const uint64_t pass = g_pass;
+    const uint64_t pass = ++resumePass_;
     for (size_t i = 0, n = routines_.size(); i < n; ++i) {
         RoutineState& r = *routines_[i];
         if (r.dead || r.executing) continue;
@@ -365,8 +387,8 @@ void Runtime::FireInvokes() {
         else
             inv.dead = true;
         std::string method = inv.method;  // the call may add invokes and move this one
-        std::string err = CallMethod(owner, method, MethodArg::None());
-        if (!err.empty()) Log("Invoke: " + err);
+        // A delayed call to a method that is not there does nothing but say so, as the game expects.
+        if (Status called = CallMethod(owner, method, MethodArg::None()); !called) Log("Invoke: " + called.ToString());
     }
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                   [](const std::unique_ptr<InvokeState>& v) { return v->dead; }),
@@ -396,25 +418,13 @@ void Runtime::ProcessDestroys() {
     CompactBehaviours();
 }
 
-namespace {
-
-void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
-    out.push_back(go);
-    for (Transform* c : go->transform()->children()) CollectTree(c->gameObject(), out);
-}
-
-}  // namespace
-
 void Runtime::DestroyNow(Object* target) {
     if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->destroying_ || c == c->transform()) return;
         c->destroying_ = true;
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
-        }
+        Disable(c);
         if (c->awoken_) c->OnDestroy();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) OnBehaviourDestroyed(b);
+        if (c->isBehaviour_) OnBehaviourDestroyed(static_cast<Behaviour*>(c));
         auto& list = c->gameObject_->components_;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
         delete c;
@@ -423,15 +433,15 @@ void Runtime::DestroyNow(Object* target) {
     auto* go = dynamic_cast<GameObject*>(target);
     if (!go) return;
     std::vector<GameObject*> tree;
-    CollectTree(go, tree);
+    WalkTree(go, [&](GameObject* o, int) {
+        tree.push_back(o);
+        return WalkStep::Into;
+    });
     RefBase rootRef(go);
     for (GameObject* o : tree)
         for (Component* c : std::vector<Component*>(o->components_)) {
             c->destroying_ = true;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
+            Disable(c);
         }
     for (GameObject* o : tree)
         for (Component* c : std::vector<Component*>(o->components_))
@@ -439,7 +449,7 @@ void Runtime::DestroyNow(Object* target) {
     for (GameObject* o : tree) {
         o->activeInHierarchy_ = false;
         for (Component* c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c)) OnBehaviourDestroyed(b);
+            if (c->isBehaviour_) OnBehaviourDestroyed(static_cast<Behaviour*>(c));
     }
     if (!rootRef.Resolve()) return;
     go->transform()->DetachFromParentList();
@@ -459,6 +469,14 @@ Scene* Runtime::NewScene(const std::string& name, const std::string& path, int b
     Scene* raw = s.get();
     scenes_.push_back(std::move(s));
     return raw;
+}
+
+std::vector<Scene*> Runtime::liveScenes() {
+    std::vector<Scene*> out;
+    out.reserve(scenes_.size() + 1);
+    for (auto& s : scenes_) out.push_back(s.get());
+    out.push_back(keepAliveScene());
+    return out;
 }
 
 Scene* Runtime::activeScene() {
@@ -512,76 +530,76 @@ void Runtime::ProcessSceneLoads() {
     }
     sceneRequests_ = std::move(later);
     for (auto& r : now) {
-        std::string err = LoadSceneFile(r);
-        if (!err.empty()) Log(err);
+        // A scene that is missing or bad loads nothing; the game goes on with the scenes it has.
+        Status loaded = LoadSceneFile(r);
+        if (!loaded) Log(loaded.ToString());
         if (r.op) {
             r.op->isDone = true;
             r.op->progress = 1;
-            r.op->failed = !err.empty();
-            r.op->error = err;
+            r.op->failed = !loaded.ok();
+            r.op->error = loaded.ToString();
         }
     }
 }
 
-std::string Runtime::LoadSceneFile(const SceneRequest& req) {
+Status Runtime::LoadSceneFile(const SceneRequest& req) {
     std::string name = req.name;
     if (req.buildIndex >= 0) {
         name = Content::SceneNameAt(req.buildIndex);
-        if (name.empty()) return "LoadScene: no scene at build index " + std::to_string(req.buildIndex);
+        if (name.empty()) return Status::At("", "LoadScene: no scene at build index " + std::to_string(req.buildIndex));
     }
     std::string path = Content::ScenePath(name);
-    if (path.empty()) return "LoadScene: scene '" + name + "' is not in the build list";
+    if (path.empty()) return Status::At("", "LoadScene: scene '" + name + "' is not in the build list");
     return LoadSceneNow(path, req.mode);
 }
 
-std::string Runtime::LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode) {
+Status Runtime::LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode) {
     std::string path = nameOrPath;
     if (path.find('/') == std::string::npos && path.find(".json") == std::string::npos) {
         path = Content::ScenePath(nameOrPath);
-        if (path.empty()) return "LoadScene: scene '" + nameOrPath + "' is not in the build list";
+        if (path.empty()) return Status::At("", "LoadScene: scene '" + nameOrPath + "' is not in the build list");
     }
-    SceneDocument doc;
-    std::string err = SceneLoader::ReadFile(path, doc);
-    if (!err.empty()) return err;
+    Result<SceneDocument> doc = SceneLoader::ReadFile(path);
+    if (!doc) return doc.status();
+    return LoadSceneDocument(*doc, mode);
+}
 
+Status Runtime::LoadSceneDocument(const SceneDocument& doc, LoadSceneMode mode) {
+    // The new scene is built dormant first, so a bad one leaves the running scenes as they are.
+    Scene* scene = NewScene(doc.name, doc.file, Content::BuildIndexOf(doc.name));
+    std::vector<GameObject*> roots;
+    if (Status built = SceneLoader::Build(doc, scene, roots); !built) {
+        for (GameObject* r : roots) DestroyNow(r);
+        std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+        return built;
+    }
     if (mode == LoadSceneMode::Single) {
+        // The old scenes end before the new one wakes.
         std::vector<std::unique_ptr<Scene>> old;
-        old.swap(scenes_);
+        for (auto& s : scenes_)
+            if (s.get() != scene) old.push_back(std::move(s));
+        std::erase_if(scenes_, [](const std::unique_ptr<Scene>& s) { return !s; });
         active_ = nullptr;
         for (auto& s : old) {
-            std::vector<GameObject*> roots = s->roots;
-            for (GameObject* r : roots) DestroyNow(r);
+            for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
             s->isLoaded = false;
         }
         CompactBehaviours();
-    }
-    Scene* scene = NewScene(doc.name, path, Content::BuildIndexOf(doc.name));
-    std::vector<GameObject*> roots;
-    err = SceneLoader::Build(doc, scene, roots);
-    if (!err.empty()) {
-        for (GameObject* r : roots) DestroyNow(r);
-        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
-                                     [&](const std::unique_ptr<Scene>& s) { return s.get() == scene; }),
-                      scenes_.end());
-        if (active_ == scene) active_ = nullptr;
-        return err;
     }
     if (mode == LoadSceneMode::Single || !active_) active_ = scene;
     scene->isLoaded = true;
     for (GameObject* r : roots) Activate(r);
     sceneLoaded_.Invoke(scene, mode);
-    return "";
+    return {};
 }
 
 // ---- reset and quit -------------------------------------------------------------------------------
 
 void Runtime::Reset() {
-    for (auto* list : {&scenes_})
-        for (auto& s : *list)
-            for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
-    for (Scene* s : {keepAlive_.get(), templates_.get()})
-        if (s)
-            for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
+    std::vector<Scene*> all = liveScenes();
+    all.push_back(templateScene());
+    for (Scene* s : all)
+        for (GameObject* r : std::vector<GameObject*>(s->roots)) DestroyNow(r);
     scenes_.clear();
     keepAlive_.reset();
     templates_.reset();
@@ -595,9 +613,17 @@ void Runtime::Reset() {
     sceneLoaded_.Clear();
     accumulator_ = time_ = unscaledTime_ = realtime_ = fixedTime_ = 0;
     lastFixedSteps_ = 0;
+    lastTimeScale_ = 1;
+    resumePass_ = 0;
+    nextRoutineId_ = 1;
+    nextSceneHandle_ = 1;
     current_ = nullptr;
+    // Every object is gone, so no component is in a state's lists any more.
+    for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it) states_[static_cast<size_t>(*it)].reset();
+    stateOrder_.clear();
     Time::Reset();
     Input::Reset();
+    Screen::SetSize(720, 1280);
     for (auto& h : resetHooks()) h();
 }
 

@@ -17,12 +17,14 @@
 #include "core/Object.h"
 #include "core/Routine.h"
 #include "core/Scene.h"
+#include "core/Status.h"
 
 namespace hr {
 
 class Behaviour;
 class Component;
 class GameObject;
+struct SceneDocument;
 
 /// Where modules (physics, tweens, input, rendering, saved settings) plug into the frame.
 enum class FramePhase {
@@ -35,9 +37,25 @@ enum class FramePhase {
     Count
 };
 
+namespace detail {
+int NextRunStateIndex();
+/// A small number per state type, so a state is found without a lookup by name.
+template <class T>
+int RunStateIndex() {
+    static const int index = NextRunStateIndex();
+    return index;
+}
+}  // namespace detail
+
 class Runtime {
 public:
     static Runtime& Get();
+
+    /// Per-run state of a module (its lists of enabled components, caches, counters), made on first
+    /// use. Reset drops every state once every object is gone, newest first, so each run starts as
+    /// the first one did; a state's destructor must not reach other states.
+    template <class T>
+    T& State();
 
     /// Runs one frame with `realDelta` seconds of wall time since the last one.
     void Frame(double realDelta);
@@ -58,6 +76,13 @@ public:
     size_t behaviourCount() const;
 
     // ---- used by the object model ----
+    // The lifecycle of one component, in one place: Wake runs Awake once (a behaviour joins the
+    // frame's list first); Enable runs OnEnable when the component is switched on, on an active
+    // object, awake and not being destroyed, and asks for its Start; Disable runs OnDisable when
+    // OnEnable ran last.
+    void Wake(Component* c);
+    void Enable(Component* c);
+    void Disable(Component* c);
     void OnBehaviourAwake(Behaviour* b);
     void OnBehaviourDestroyed(Behaviour* b);
     void RequestStart(Behaviour* b);
@@ -88,12 +113,17 @@ public:
     Scene* templateScene();
     Scene* NewScene(const std::string& name, const std::string& path, int buildIndex);
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    /// The scenes whose objects are live: the loaded ones in load order, then the keep-alive one.
+    std::vector<Scene*> liveScenes();
     void SetActiveScene(Scene* s) { active_ = s; }
     /// Wakes a tree built dormant (scene load, Instantiate): Awake and OnEnable in tree order.
     void Activate(GameObject* root);
     Event<Scene*, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
-    /// Loads a scene now, outside the frame (the scene runner's first scene). Returns the error, or "".
-    std::string LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode);
+    /// Loads a scene now, outside the frame (the scene runner's first scene): a build-list name or a
+    /// scene file's path. A bad scene leaves nothing of itself behind.
+    Status LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode);
+    /// Loads an already parsed scene now (tools, fuzzing).
+    Status LoadSceneDocument(const SceneDocument& doc, LoadSceneMode mode);
 
 private:
     Runtime();
@@ -107,6 +137,8 @@ private:
 
     void RunHooks(FramePhase phase);
     void RunPendingStarts();
+    template <class Send>
+    void SendToBehaviours(Send send);  // defined and used in Runtime.cpp only
     void ProcessSceneLoads();
     void RunFixedStep();
     void ResumeRoutines(detail::WaitKind kind);
@@ -114,7 +146,7 @@ private:
     void FireInvokes();
     void ProcessDestroys();
     void CompactBehaviours();
-    std::string LoadSceneFile(const SceneRequest& req);
+    Status LoadSceneFile(const SceneRequest& req);
 
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> pendingStarts_;
@@ -140,6 +172,22 @@ private:
     double accumulator_ = 0;
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0;
     int lastFixedSteps_ = 0;
+    float lastTimeScale_ = 1;  // the scale a negative one set by mistake falls back to
+    uint64_t resumePass_ = 0;  // counts resume passes; waits for the fixed step or frame end use it
+
+    std::vector<std::shared_ptr<void>> states_;  // by RunStateIndex
+    std::vector<int> stateOrder_;                 // indexes in the order the states were made
 };
+
+template <class T>
+T& Runtime::State() {
+    const size_t i = static_cast<size_t>(detail::RunStateIndex<T>());
+    if (i >= states_.size()) states_.resize(i + 1);
+    if (!states_[i]) {
+        states_[i] = std::make_shared<T>();
+        stateOrder_.push_back(static_cast<int>(i));
+    }
+    return *static_cast<T*>(states_[i].get());
+}
 
 }  // namespace hr

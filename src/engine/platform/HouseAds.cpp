@@ -148,7 +148,9 @@ struct HouseAdService::Core {
 
     /// The advert's prefab, checked for its working component. Null and `error` set when unusable.
     GameObject* Template(const std::string& prefab, bool fullScreenAd, std::string* error) {
-        GameObject* t = SceneLoader::Template(prefab, error);
+        Result<GameObject*> found = SceneLoader::Template(prefab);
+        GameObject* t = found ? *found : nullptr;
+        if (!found) *error = found.status().ToString();
         if (t) {
             bool ok = fullScreenAd ? t->GetComponentInChildren<HouseAdOverlay>(true) != nullptr
                                    : t->GetComponentInChildren<HouseAdBanner>(true) != nullptr;

@@ -1,4 +1,4 @@
-// The platform services' entry points: adverts, haptics and analytics.
+// The platform services' entry points: adverts, haptics, analytics, HTTP and the GIF player.
 #pragma once
 
 #include <cstdint>
@@ -6,10 +6,11 @@
 
 namespace hr {
 
-/// Registers the house adverts' components and the haptics' statics.
+/// Registers the house adverts' components, the GIF player and the haptics' statics.
 void RegisterPlatformTypes();
-/// Plugs the services into the frame: advert callbacks and input at the frame's start, their log
-/// files written at its end, and a clean advertising service on every runtime reset.
+/// Plugs the services into the frame: advert callbacks, input and finished HTTP transfers at the
+/// frame's start, their log files written at its end; a runtime reset gives a clean advertising
+/// service, cancels requests in flight and forgets the opened addresses.
 void InstallPlatform();
 
 /// What a run gives the services (the scene runner and the player pass their options on).

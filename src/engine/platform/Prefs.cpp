@@ -7,8 +7,8 @@
 // so a kill at any moment leaves either the old file or the new one.
 //
 // Non-finite floats have no JSON number, so they are written as the strings "NaN", "Infinity" and
-// "-Infinity" in the float section. Nothing here throws: the web build runs without exception
-// catching, so parsing uses nlohmann's non-throwing entry points and dumping replaces bad UTF-8.
+// "-Infinity" in the float section. Nothing here throws: parsing goes through the non-throwing
+// ParseJson, and dumping replaces bad UTF-8.
 #include "platform/Prefs.h"
 
 #include <fcntl.h>
@@ -26,9 +26,8 @@
 #include <map>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 #include "core/Log.h"
+#include "reflect/Json.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -99,38 +98,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes, std::strin
     return ReadResult::Read;
 }
 
-// Runs the parser once more only to learn why it failed: the non-throwing parse says nothing.
-struct ParseErrorListener : Json::json_sax_t {
-    std::string message = "not valid JSON";
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const Json::exception& ex) override {
-        message = ex.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and what.
-        if (!message.empty() && message[0] == '[') {
-            size_t close = message.find("] ");
-            if (close != std::string::npos) message.erase(0, close + 2);
-        }
-        return false;
-    }
-};
-
-std::string ParseErrorOf(const std::string& bytes) {
-    ParseErrorListener listener;
-    Json::sax_parse(bytes, &listener);
-    return listener.message;
-}
-
 bool ReadInt(const Json& v, Value& out) {
     if (v.is_number_unsigned()) {
         auto u = v.get<Json::number_unsigned_t>();
@@ -179,41 +146,40 @@ std::string Excerpt(const Json& v) {
     return text.size() <= 40 ? text : text.substr(0, 37) + "...";
 }
 
-// One typed section into `values`; an empty result means it was fine.
-std::string ReadSection(const std::string& name, const Json& section, ValueReader read, Values& values) {
-    if (!section.is_object()) return "section \"" + name + "\" is not an object";
+// One typed section into `values`.
+Status ReadSection(const std::string& file, const std::string& name, const Json& section, ValueReader read,
+                   Values& values) {
+    if (!section.is_object()) return Status::Fail(file, name, "section \"" + name + "\" is not an object");
     for (const auto& [key, json] : section.items()) {
         Value value;
-        if (!read(json, value)) return "\"" + name + "\" value of \"" + key + "\" is " + Excerpt(json);
-        if (!values.emplace(key, std::move(value)).second) {
-            return "key \"" + key + "\" appears in more than one section";
-        }
+        const std::string place = name + "." + key;
+        if (!read(json, value))
+            return Status::Fail(file, place, "\"" + name + "\" value of \"" + key + "\" is " + Excerpt(json));
+        if (!values.emplace(key, std::move(value)).second)
+            return Status::Fail(file, place, "key \"" + key + "\" appears in more than one section");
     }
     return {};
 }
 
-// The file's values, or a description of what is wrong with it.
-std::string ParseStore(const std::string& bytes, Values& values) {
-    Json doc = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return ParseErrorOf(bytes);
-    if (!doc.is_object()) return "the top level is not an object";
+// The file's values, or what is wrong with it.
+Status ParseStore(const std::string& bytes, const std::string& file, Values& values) {
+    Json doc;
+    HR_TRY(ParseJson(bytes, file, doc));
+    if (!doc.is_object()) return Status::Fail(file, "", "the top level is not an object");
     const auto version = doc.find("version");
-    if (version == doc.end()) return "it has no version";
-    if (!version->is_number_integer() || version->get<Json::number_integer_t>() != 1) {
-        return "unsupported version " + Excerpt(*version);
-    }
+    if (version == doc.end()) return Status::Fail(file, "", "it has no version");
+    if (!version->is_number_integer() || version->get<Json::number_integer_t>() != 1)
+        return Status::Fail(file, "version", "unsupported version " + Excerpt(*version));
     for (const auto& [name, section] : doc.items()) {
-        std::string problem;
         if (name == "version") continue;
         if (name == "int")
-            problem = ReadSection(name, section, ReadInt, values);
+            HR_TRY(ReadSection(file, name, section, ReadInt, values));
         else if (name == "float")
-            problem = ReadSection(name, section, ReadFloat, values);
+            HR_TRY(ReadSection(file, name, section, ReadFloat, values));
         else if (name == "string")
-            problem = ReadSection(name, section, ReadString, values);
+            HR_TRY(ReadSection(file, name, section, ReadString, values));
         else
-            problem = "unknown section \"" + name + "\"";
-        if (!problem.empty()) return problem;
+            return Status::Fail(file, name, "unknown section \"" + name + "\"");
     }
     return {};
 }
@@ -243,7 +209,8 @@ std::string FreeAsideName(const std::string& path) {
 
 // Reports the bad file in one line and renames it out of the way; false when it could not be moved,
 // in which case we must not write over it.
-bool MoveAside(const std::string& path, const std::string& problem) {
+bool MoveAside(const std::string& path, const Problem& bad) {
+    const std::string problem = bad.place.empty() ? bad.message : bad.place + ": " + bad.message;
     const std::string aside = FreeAsideName(path);
     std::error_code ec;
     fs::rename(path, aside, ec);
@@ -336,29 +303,39 @@ bool WriteAtomically(const std::string& path, const std::string& bytes, std::str
 
 // ---- the store ---------------------------------------------------------------------------------
 
-bool Prefs::Open(const std::string& filePath) {
+Status Prefs::Open(const std::string& filePath) {
     if (!S().path.empty()) Close();
     ResetForTests();
     const fs::path folder = fs::path(filePath).parent_path();
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
     if (ec) {
-        Log("Prefs: cannot create the folder " + folder.string() + " for " + filePath + " (" + ec.message() +
-            "); settings will not be saved this run");
-        return false;
+        Status unusable = Status::Fail(filePath, "", "cannot create the folder " + folder.string() + " (" +
+                                                         ec.message() + "); settings will not be saved this run");
+        Log("Prefs: " + unusable.ToString());
+        return unusable;
     }
 
-    std::string bytes, problem;
-    ReadResult read = ReadWholeFile(filePath, bytes, problem);
+    std::string bytes, error;
+    ReadResult read = ReadWholeFile(filePath, bytes, error);
     Values values;
-    if (read == ReadResult::Read) problem = ParseStore(bytes, values);
-    if (read != ReadResult::Missing && !problem.empty()) {
-        if (!MoveAside(filePath, problem)) return false;
+    Status parsed = read == ReadResult::Read     ? ParseStore(bytes, filePath, values)
+                    : read == ReadResult::Failed ? Status::Fail(filePath, "", error)
+                                                 : Status();
+    if (!parsed) {
+        // A bad file is kept aside for rescue by hand; the store starts empty in its place.
+        if (!MoveAside(filePath, parsed.problem()))
+            return Status::Fail(filePath, "", "corrupt and cannot be moved aside; settings will not be saved this run");
         values.clear();
     }
     S().values = std::move(values);
     S().path = filePath;
-    return true;
+    return {};
+}
+
+Status Prefs::Check(const std::string& text, const std::string& file) {
+    Values values;
+    return ParseStore(text, file, values);
 }
 
 std::string Prefs::DefaultDataDir() {

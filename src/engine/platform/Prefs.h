@@ -4,16 +4,21 @@
 
 #include <string>
 
+#include "core/Status.h"
+
 namespace hr {
 
 class Prefs {
 public:
     /// Attaches the store to a file and loads it (an open store is closed first, flushing it). A missing
-    /// file is an empty store. A corrupt or unreadable one is logged, renamed to
-    /// `<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]` and the store starts empty. Returns false, and logs why,
-    /// when the file cannot be used at all (its folder cannot be made, or a corrupt file cannot be
-    /// moved aside); the store then works in memory only and writes nothing.
-    static bool Open(const std::string& filePath);
+    /// file is an empty store. A corrupt or unreadable one is logged (naming the file and the place of
+    /// the first bad value), renamed to `<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]` and the store starts
+    /// empty. A problem, also logged, when the file cannot be used at all (its folder cannot be made,
+    /// or a corrupt file cannot be moved aside); the store then works in memory only and writes nothing.
+    static Status Open(const std::string& filePath);
+    /// Reads the text of a settings file as Open would, without touching the store: the problem
+    /// names `file` and the first bad value's place ("int.coins").
+    static Status Check(const std::string& text, const std::string& file);
     static std::string DefaultDataDir();  ///< $XDG_DATA_HOME/holdrun, else $HOME/.local/share/holdrun
 
     // A key holds one type at a time: a Set of another type replaces it, a Get of another type

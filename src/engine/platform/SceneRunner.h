@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Status.h"
+
 namespace hr {
 
 struct RunnerOptions {
@@ -42,12 +44,13 @@ class SceneRunner {
 public:
     SceneRunner(RunnerOptions options, std::ostream& out);
     ~SceneRunner();
-    /// Runs the whole timeline. Returns 0, or 2 with `error` set for bad options, files or events.
-    int Run(std::string* error);
+    /// Runs the whole timeline. A problem (a bad option, file or event) names the file and place;
+    /// `holdrun sim` then exits with code 2.
+    Status Run();
 
     // Step by step, for tests: Start, then Step per frame, then Finish.
-    bool Start(std::string* error);
-    bool Step(std::string* error);  ///< one frame with the events due; false on an event error
+    Status Start();
+    Status Step();  ///< one frame with the events due; a problem with an event stops the run
     void Finish();
     int frame() const { return frame_; }
     double clock() const { return frame_ * options_.dt; }
@@ -56,7 +59,8 @@ public:
 
 private:
     struct Impl;
-    bool ApplyEvent(size_t index, std::string* error);
+    Status ApplyEvent(size_t index);
+    Status CheckOptions();
     RunnerOptions options_;
     std::ostream& out_;
     Impl* impl_;

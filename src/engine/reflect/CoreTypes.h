@@ -1,6 +1,8 @@
+// Registration of the types the core layer itself defines.
 #pragma once
 
 namespace hr {
-/// Registers Component, Behaviour and Transform; safe to call more than once.
+/// Registers Component, Behaviour, Transform and the shared presentation values (Rect, texture
+/// names, TextAnchor, FontStyle); safe to call more than once.
 void RegisterCoreTypes();
 }  // namespace hr

@@ -115,18 +115,18 @@ std::vector<const TypeInfo*> Registry::TypesWithStatics() {
 
 void AddStaticReset(std::function<void()> restore) { Runtime::AddResetHook(std::move(restore)); }
 
-std::string CallMethod(Component* target, const std::string& method, const MethodArg& arg) {
-    if (!target) return "no target for " + method;
+Status CallMethod(Component* target, const std::string& method, const MethodArg& arg) {
+    if (!target) return Status::At("", "no target for " + method);
     const TypeInfo* type = target->GetType();
-    if (!type) return std::string("component ") + typeid(*target).name() + " is not registered";
+    if (!type) return Status::At("", std::string("component ") + typeid(*target).name() + " is not registered");
     const TypeInfo* owner = nullptr;
     const MethodInfo* m = type->FindMethod(method, &owner);
-    if (!m) return type->name + " has no method " + method;
+    if (!m) return Status::At("", type->name + " has no method " + method);
     if (m->argKind != MethodArg::Kind::None && arg.kind == MethodArg::Kind::None)
-        return type->name + "." + method + " needs an argument";
+        return Status::At("", type->name + "." + method + " needs an argument");
     void* self = type->Upcast(type->fromComponent(target), owner);
     m->call(self, arg);
-    return "";
+    return {};
 }
 
 namespace detail {

@@ -24,6 +24,7 @@
 #include "core/Math.h"
 #include "core/Object.h"
 #include "core/Routine.h"
+#include "core/Status.h"
 
 namespace hr {
 
@@ -50,8 +51,9 @@ struct EnumInfo {
 /// like); written in a .cpp that includes the JSON header. `json` is an opaque nlohmann::json.
 struct CustomOps {
     std::string name;
-    /// Reads `json` into `value`; returns "" or an error text.
-    std::string (*read)(void* value, const void* json, const std::string& contentDir) = nullptr;
+    /// Reads `json` into `value`. A problem's place is inside the value (the caller adds where the
+    /// value sits); one found in another file (an asset's own file) names that file.
+    Status (*read)(void* value, const void* json, const std::string& contentDir) = nullptr;
     /// Writes the value as JSON into `json`.
     void (*write)(const void* value, void* json) = nullptr;
 };
@@ -98,6 +100,13 @@ struct FieldInfo {
     bool dump = true;         ///< false for fields left out of dumps
 };
 
+/// The whole part of `v` as an int, held at the int's ends for values beyond them (NaN reads as the
+/// lowest), so a float argument to an int method never overflows.
+inline int TruncateToInt(float v) {
+    if (v > -2147483648.0f && v < 2147483648.0f) return static_cast<int>(v);
+    return v > 0 ? 2147483647 : -2147483647 - 1;
+}
+
 /// A method callable by name with no argument or one.
 struct MethodArg {
     enum class Kind : uint8_t { None, Bool, Int, Float, String, Object } kind = Kind::None;
@@ -110,7 +119,7 @@ struct MethodArg {
     static MethodArg None() { return {}; }
     static MethodArg Of(bool v) { MethodArg a; a.kind = Kind::Bool; a.b = v; return a; }
     static MethodArg Of(int v) { MethodArg a; a.kind = Kind::Int; a.i = v; a.f = float(v); return a; }
-    static MethodArg Of(float v) { MethodArg a; a.kind = Kind::Float; a.f = v; a.i = int(v); return a; }
+    static MethodArg Of(float v) { MethodArg a; a.kind = Kind::Float; a.f = v; a.i = TruncateToInt(v); return a; }
     static MethodArg Of(std::string v) { MethodArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
     static MethodArg Of(const Object* o) { MethodArg a; a.kind = Kind::Object; a.object = RefBase(o); return a; }
 };
@@ -162,8 +171,8 @@ public:
 /// Runs `restore` whenever the runtime resets (statics go back to the values they had when registered).
 void AddStaticReset(std::function<void()> restore);
 
-/// Calls a registered method by name on a component; returns "" or why it could not.
-std::string CallMethod(Component* target, const std::string& method, const MethodArg& arg);
+/// Calls a registered method by name on a component; a problem says why it could not.
+Status CallMethod(Component* target, const std::string& method, const MethodArg& arg);
 
 namespace detail {
 

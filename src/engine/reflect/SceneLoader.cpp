@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <sstream>
 
 #include "core/Content.h"
 #include "core/GameObject.h"
@@ -23,15 +23,8 @@ struct PrefabCache {
     std::vector<std::string> loading;  // names being built, to catch prefabs that contain themselves
 };
 
-PrefabCache& cache() {
-    static PrefabCache c;
-    return c;
-}
-
-/// A content error that already names its file.
-struct FileError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The prefab files read and the templates built belong to the run.
+PrefabCache& cache() { return Runtime::Get().State<PrefabCache>(); }
 
 const std::vector<std::string> kObjectKeys = {"name",   "tag",      "layer",      "active",  "position",
                                               "rotation", "scale", "components", "children", "prefab"};
@@ -44,20 +37,20 @@ struct SceneLoader::Builder {
     ReadContext ctx;
 
     Builder() {
-        ctx.templateFor = [](const std::string& name, const std::string& where) {
-            std::string err;
-            GameObject* t = SceneLoader::Template(name, &err);
-            if (!t) throw ContentError(where, err);
-            return t;
-        };
+        ctx.templateFor = [](const std::string& name) { return SceneLoader::Template(name); };
     }
 
-    std::string Describe(const ContentError& e, GameObject* at) const {
-        if (!at) at = ctx.current;
-        // A template asked for by name has no file of its own until its prefab is found.
-        std::string s = (file.empty() ? std::string() : file + ": ") + (e.where.empty() ? std::string("(root)") : e.where);
-        if (at) s += " (object " + at->Path() + ")";
-        return s + ": " + e.what();
+    Status Fail(const std::string& where, const std::string& what) const { return Status::Fail(file, where, what); }
+
+    // Names the object a problem of this file was found on, as the place's last word.
+    Status Placed(const Status& s) const {
+        if (s.ok()) return s;
+        Problem p = s.problem();
+        if (p.file.empty()) p.file = file;
+        if (p.file != file) return Status(p);  // another file's problem already says where it is
+        if (p.place.empty()) p.place = "(root)";
+        if (ctx.current) p.place += " (object " + ctx.current->Path() + ")";
+        return Status(p);
     }
 
     GameObject* NewObject(GameObject* parent, const std::string& name) {
@@ -77,128 +70,136 @@ struct SceneLoader::Builder {
         return go;
     }
 
-    void ReadComponents(GameObject* go, const json& list, const std::string& where, bool overriding) {
-        if (!list.is_array()) throw ContentError(where, "expected an array of components");
-        for (size_t i = 0; i < list.size(); ++i) {
-            const json& c = list[i];
-            std::string at = where + "[" + std::to_string(i) + "]";
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                throw ContentError(at, "a component needs a \"type\" name");
-            std::string typeName = c["type"].get<std::string>();
-            TypeInfo* type = Registry::Find(typeName);
-            if (!type || !type->isComponent) throw ContentError(at + ".type", "unknown component '" + typeName + "'");
-            Component* comp = nullptr;
-            if (type->isTransform) {
-                if (!type->isInstance(go->transform_)) {
-                    if (!type->createComponent) throw ContentError(at, typeName + " cannot be created");
-                    go->ReplaceTransform(static_cast<Transform*>(type->createComponent()));
-                }
-                comp = go->transform_;
-            } else {
-                if (overriding)
-                    for (Component* existing : go->components_)
-                        if (existing->GetType() == type) { comp = existing; break; }
-                if (!comp) {
-                    if (!type->createComponent) throw ContentError(at, typeName + " cannot be created");
-                    comp = type->createComponent();
-                    comp->gameObject_ = go;
-                    go->components_.push_back(comp);
-                }
+    Status ReadComponent(GameObject* go, const json& c, const std::string& at, bool overriding) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            return Fail(at, "a component needs a \"type\" name");
+        std::string typeName = c["type"].get<std::string>();
+        TypeInfo* type = Registry::Find(typeName);
+        if (!type || !type->isComponent) return Fail(at + ".type", "unknown component '" + typeName + "'");
+        Component* comp = nullptr;
+        if (type->isTransform) {
+            if (!type->isInstance(go->transform_)) {
+                if (!type->createComponent) return Fail(at, typeName + " cannot be created");
+                go->ReplaceTransform(static_cast<Transform*>(type->createComponent()));
             }
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) throw ContentError(at + ".enabled", "expected a boolean");
-                if (auto* b = dynamic_cast<Behaviour*>(comp))
-                    b->SetEnabled(c["enabled"].get<bool>());
-                else if (!type->FindField("enabled"))
-                    throw ContentError(at + ".enabled", typeName + " has no enabled switch");
+            comp = go->transform_;
+        } else {
+            if (overriding)
+                for (Component* existing : go->components_)
+                    if (existing->GetType() == type) {
+                        comp = existing;
+                        break;
+                    }
+            if (!comp) {
+                if (!type->createComponent) return Fail(at, typeName + " cannot be created");
+                comp = type->createComponent();
+                comp->gameObject_ = go;
+                go->components_.push_back(comp);
             }
-            std::vector<std::string> skip = {"type"};
-            if (dynamic_cast<Behaviour*>(comp)) skip.push_back("enabled");
-            ReadFields(type, type->fromComponent(comp), c, ctx, at, skip);
         }
+        if (c.contains("enabled")) {
+            if (!c["enabled"].is_boolean()) return Fail(at + ".enabled", "expected a boolean");
+            if (auto* b = dynamic_cast<Behaviour*>(comp))
+                b->SetEnabled(c["enabled"].get<bool>());
+            else if (!type->FindField("enabled"))
+                return Fail(at + ".enabled", typeName + " has no enabled switch");
+        }
+        std::vector<std::string> skip = {"type"};
+        if (dynamic_cast<Behaviour*>(comp)) skip.push_back("enabled");
+        return ReadFields(type, type->fromComponent(comp), c, ctx, at, skip);
     }
 
-    void ReadObjectFields(GameObject* go, const json& j, const std::string& where) {
+    Status ReadComponents(GameObject* go, const json& list, const std::string& where, bool overriding) {
+        if (!list.is_array()) return Fail(where, "expected an array of components");
+        for (size_t i = 0; i < list.size(); ++i)
+            HR_TRY(ReadComponent(go, list[i], where + "[" + std::to_string(i) + "]", overriding));
+        return {};
+    }
+
+    Status ReadObjectFields(GameObject* go, const json& j, const std::string& where) {
         GameObject* saved = ctx.current;
-        ReadObjectFieldsOf(go, j, where);
-        ctx.current = saved;
+        Status s = ReadObjectFieldsOf(go, j, where);
+        if (s.ok()) ctx.current = saved;  // on a problem, the object it was found on stays named
+        return s;
     }
 
-    void ReadObjectFieldsOf(GameObject* go, const json& j, const std::string& where) {
+    Status ReadObjectFieldsOf(GameObject* go, const json& j, const std::string& where) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (auto& k : kObjectKeys) known = known || k == it.key();
-            if (!known) throw ContentError(where + "." + it.key(), "unknown object key '" + it.key() + "'");
+            if (!known) return Fail(JoinPlace(where, it.key()), "unknown object key '" + it.key() + "'");
         }
-        auto get = [&](const char* key, FieldKind kind, void* out) {
-            if (!j.contains(key)) return;
+        auto get = [&](const char* key, FieldKind kind, void* out) -> Status {
+            if (!j.contains(key)) return {};
             FieldType t;
             t.kind = kind;
-            ReadValue(t, out, j[key], ctx, where + "." + key);
+            return ReadValue(t, out, j[key], ctx, JoinPlace(where, key));
         };
-        get("name", FieldKind::String, &go->name);
+        HR_TRY(get("name", FieldKind::String, &go->name));
         ctx.current = go;
-        get("tag", FieldKind::String, &go->tag);
-        get("layer", FieldKind::Int, &go->layer);
-        if (go->layer < 0 || go->layer > 31) throw ContentError(where + ".layer", "layers are 0 to 31");
-        get("active", FieldKind::Bool, &go->activeSelf_);
-        if (j.contains("components")) ReadComponents(go, j["components"], where + ".components", j.contains("prefab"));
+        HR_TRY(get("tag", FieldKind::String, &go->tag));
+        HR_TRY(get("layer", FieldKind::Int, &go->layer));
+        if (go->layer < 0 || go->layer > 31) return Fail(JoinPlace(where, "layer"), "layers are 0 to 31");
+        HR_TRY(get("active", FieldKind::Bool, &go->activeSelf_));
+        if (j.contains("components"))
+            HR_TRY(ReadComponents(go, j["components"], JoinPlace(where, "components"), j.contains("prefab")));
         Transform* t = go->transform_;
-        get("position", FieldKind::Vector3, &t->localPosition_);
-        get("rotation", FieldKind::Quaternion, &t->localRotation_);
-        get("scale", FieldKind::Vector3, &t->localScale_);
+        HR_TRY(get("position", FieldKind::Vector3, &t->localPosition_));
+        HR_TRY(get("rotation", FieldKind::Quaternion, &t->localRotation_));
+        HR_TRY(get("scale", FieldKind::Vector3, &t->localScale_));
         if (j.contains("children")) {
             const json& kids = j["children"];
-            if (!kids.is_array()) throw ContentError(where + ".children", "expected an array of objects");
-            for (size_t i = 0; i < kids.size(); ++i)
-                BuildObject(kids[i], go, where + ".children[" + std::to_string(i) + "]");
+            if (!kids.is_array()) return Fail(JoinPlace(where, "children"), "expected an array of objects");
+            for (size_t i = 0; i < kids.size(); ++i) {
+                Result<GameObject*> child =
+                    BuildObject(kids[i], go, JoinPlace(where, "children[" + std::to_string(i) + "]"));
+                if (!child) return child.status();
+            }
         }
+        return {};
     }
 
-    GameObject* BuildObject(const json& j, GameObject* parent, const std::string& where) {
-        if (!j.is_object()) throw ContentError(where, "expected an object");
+    Result<GameObject*> BuildObject(const json& j, GameObject* parent, const std::string& where) {
+        if (!j.is_object()) return Fail(where, "expected an object");
+        GameObject* go = nullptr;
         if (j.contains("prefab")) {
-            if (!j["prefab"].is_string()) throw ContentError(where + ".prefab", "expected a prefab name");
-            GameObject* go = BuildPrefab(j["prefab"].get<std::string>(), parent, where);
-            ReadObjectFields(go, j, where);
-            return go;
+            if (!j["prefab"].is_string()) return Fail(JoinPlace(where, "prefab"), "expected a prefab name");
+            Result<GameObject*> instance = BuildPrefab(j["prefab"].get<std::string>(), parent, where);
+            if (!instance) return instance.status().Within(file, where);
+            go = *instance;
+        } else {
+            go = NewObject(parent, "GameObject");
         }
-        GameObject* go = NewObject(parent, "GameObject");
-        ReadObjectFields(go, j, where);
+        HR_TRY(ReadObjectFields(go, j, where));
         return go;
     }
 
-    GameObject* BuildPrefab(const std::string& name, GameObject* parent, const std::string& where) {
+    Result<GameObject*> BuildPrefab(const std::string& name, GameObject* parent, const std::string& where) {
         PrefabCache& pc = cache();
         for (auto& n : pc.loading)
-            if (n == name) throw ContentError(where, "prefab '" + name + "' contains itself");
-        std::shared_ptr<json> doc = PrefabFile(name, where);
-        std::string path = Content::PrefabPath(name);
-        pc.loading.push_back(name);
+            if (n == name) return Fail(where, "prefab '" + name + "' contains itself");
+        Result<std::shared_ptr<json>> doc = PrefabFile(name, where);
+        if (!doc) return doc.status();
+        const json& prefab = **doc;
         GameObject* savedBase = ctx.base;
+        GameObject* savedCurrent = ctx.current;
         std::string savedFile = file, savedBaseName = ctx.baseName;
-        GameObject* go = nullptr;
-        try {
-            go = NewObject(parent, name);
-            ctx.base = go;
-            ctx.baseName = doc->contains("name") && (*doc)["name"].is_string() ? (*doc)["name"].get<std::string>() : name;
-            file = ctx.file = path;
-            ReadObjectFields(go, *doc, "");
-        } catch (const ContentError& e) {
-            pc.loading.pop_back();
-            throw FileError(Describe(e, nullptr));
-        } catch (...) {
-            pc.loading.pop_back();
-            throw;
-        }
+        GameObject* go = NewObject(parent, name);
+        ctx.base = go;
+        ctx.baseName = prefab.contains("name") && prefab["name"].is_string() ? prefab["name"].get<std::string>() : name;
+        file = ctx.file = Content::PrefabPath(name);
+        pc.loading.push_back(name);
+        Status built = Placed(ReadObjectFields(go, prefab, ""));
         pc.loading.pop_back();
         ctx.base = savedBase;
         ctx.baseName = savedBaseName;
         file = ctx.file = savedFile;
+        ctx.current = built ? savedCurrent : go;  // a problem inside names the instance
+        if (!built) return built;
         return go;
     }
 
-    static std::shared_ptr<json> PrefabFile(const std::string& name, const std::string& where) {
+    Result<std::shared_ptr<json>> PrefabFile(const std::string& name, const std::string& where) {
         PrefabCache& pc = cache();
         if (pc.contentDir != Content::Dir()) {
             pc.files.clear();
@@ -208,11 +209,10 @@ struct SceneLoader::Builder {
         auto it = pc.files.find(name);
         if (it != pc.files.end()) return it->second;
         std::string path = Content::PrefabPath(name);
-        if (path.empty()) throw ContentError(where, "no prefab '" + name + "' in " + Content::Dir() + "/prefabs");
+        if (path.empty()) return Fail(where, "no prefab '" + name + "' in " + Content::Dir() + "/prefabs");
         auto doc = std::make_shared<json>();
-        std::string err = ReadJsonFile(path, *doc);
-        if (!err.empty()) throw FileError(err);
-        if (!doc->is_object()) throw FileError(path + ": a prefab file holds one object");
+        HR_TRY(ReadJsonFile(path, *doc));
+        if (!doc->is_object()) return Status::Fail(path, "", "a prefab file holds one object");
         pc.files[name] = doc;
         return doc;
     }
@@ -248,67 +248,77 @@ struct SceneLoader::Builder {
         return cur_obj;
     }
 
-    void ResolveRefs() {
+    Status ResolveRefs() {
         for (PendingRef& r : ctx.refs) {
             GameObject* go = FindPath(r.base, r.baseName, scene, r.path);
             ctx.current = r.owner;
             if (!r.file.empty()) file = r.file;
-            if (!go) throw ContentError(r.where, "dangling reference: no object at path '" + r.path + "'");
+            if (!go) return Placed(Fail(r.where, "dangling reference: no object at path '" + r.path + "'"));
             Object* target = go;
             if (r.componentType) {
                 target = go->GetComponent(*r.componentType);
                 if (!target)
-                    throw ContentError(r.where, "'" + r.path + "' has no " + r.componentType->name + " component");
+                    return Placed(Fail(r.where, "'" + r.path + "' has no " + r.componentType->name + " component"));
             }
             *r.slot = RefBase(target);
         }
         ctx.refs.clear();
+        return {};
     }
 };
 
-std::string SceneLoader::ReadFile(const std::string& path, SceneDocument& out) {
-    out.file = path;
+Result<SceneDocument> SceneLoader::Parse(const std::string& text, const std::string& file) {
+    SceneDocument out;
+    out.file = file;
     out.json = std::make_shared<json>();
-    std::string err = ReadJsonFile(path, *out.json);
-    if (!err.empty()) return err;
+    HR_TRY(ParseJson(text, file, *out.json));
     const json& j = *out.json;
-    if (!j.is_object()) return path + ": a scene file is an object with an \"objects\" array";
-    if (!j.contains("objects") || !j["objects"].is_array()) return path + ": objects: expected an array of objects";
+    if (!j.is_object()) return Status::Fail(file, "", "a scene file is an object with an \"objects\" array");
+    if (!j.contains("objects") || !j["objects"].is_array())
+        return Status::Fail(file, "objects", "expected an array of objects");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "objects" && it.key() != "name")
-            return path + ": " + it.key() + ": unknown scene key '" + it.key() + "'";
+            return Status::Fail(file, it.key(), "unknown scene key '" + it.key() + "'");
     if (j.contains("name")) {
-        if (!j["name"].is_string()) return path + ": name: expected a string";
+        if (!j["name"].is_string()) return Status::Fail(file, "name", "expected a string");
         out.name = j["name"].get<std::string>();
     } else {
-        out.name = std::filesystem::path(path).stem().string();
+        out.name = std::filesystem::path(file).stem().string();
     }
-    return "";
+    return out;
 }
 
-std::string SceneLoader::Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots) {
+Result<SceneDocument> SceneLoader::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Status::Fail(path, "", "cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Parse(text, path);
+}
+
+Status SceneLoader::Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots) {
     Builder b;
     b.file = b.ctx.file = doc.file;
     b.scene = scene;
     const json& objects = (*doc.json)["objects"];
     size_t before = scene->roots.size();
-    auto collect = [&] { roots.assign(scene->roots.begin() + before, scene->roots.end()); };
-    try {
-        for (size_t i = 0; i < objects.size(); ++i)
-            b.BuildObject(objects[i], nullptr, "objects[" + std::to_string(i) + "]");
-        b.ResolveRefs();
-    } catch (const ContentError& e) {
-        collect();
-        return b.Describe(e, nullptr);
-    } catch (const FileError& e) {
-        collect();
-        return e.what();
+    Status built;
+    for (size_t i = 0; i < objects.size() && built.ok(); ++i) {
+        Result<GameObject*> root = b.BuildObject(objects[i], nullptr, "objects[" + std::to_string(i) + "]");
+        built = b.Placed(root.status());
     }
-    collect();
-    return "";
+    if (built.ok()) built = b.ResolveRefs();
+    roots.assign(scene->roots.begin() + static_cast<std::ptrdiff_t>(before), scene->roots.end());
+    return built;
 }
 
-GameObject* SceneLoader::Template(const std::string& prefabName, std::string* error) {
+namespace {
+// A template that failed to build leaves nothing behind in the template store.
+void DropRootAt(Scene* scene, size_t index) {
+    if (index < scene->roots.size()) Runtime::Get().DestroyNow(scene->roots[index]);
+}
+}  // namespace
+
+Result<GameObject*> SceneLoader::Template(const std::string& prefabName) {
     PrefabCache& pc = cache();
     if (pc.contentDir == Content::Dir()) {
         auto it = pc.templates.find(prefabName);
@@ -317,41 +327,40 @@ GameObject* SceneLoader::Template(const std::string& prefabName, std::string* er
     }
     Builder b;
     b.scene = Runtime::Get().templateScene();
-    try {
-        GameObject* go = b.BuildPrefab(prefabName, nullptr, "prefab");
+    const size_t root = b.scene->roots.size();
+    Result<GameObject*> go = b.BuildPrefab(prefabName, nullptr, "prefab");
+    if (go) {
         b.file = Content::PrefabPath(prefabName);
-        b.ResolveRefs();
-        pc.templates[prefabName] = RefBase(go);
-        return go;
-    } catch (const ContentError& e) {
-        if (error) *error = b.Describe(e, nullptr);
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
+        if (Status refs = b.ResolveRefs(); !refs) go = refs;
     }
-    return nullptr;
+    if (!go) {
+        DropRootAt(b.scene, root);
+        return go;
+    }
+    pc.templates[prefabName] = RefBase(*go);
+    return go;
 }
 
-GameObject* SceneLoader::TemplateFromJson(const json& object, const std::string& label, std::string* error) {
+Result<GameObject*> SceneLoader::TemplateFromJson(const json& object, const std::string& label) {
     Builder b;
     b.scene = Runtime::Get().templateScene();
     b.file = b.ctx.file = label;
-    try {
-        GameObject* go = b.BuildObject(object, nullptr, "");
+    const size_t root = b.scene->roots.size();
+    Result<GameObject*> go = b.BuildObject(object, nullptr, "");
+    if (go) {
         // Paths written in this description start from its root; those of prefabs it holds keep
         // the root of their own instance.
         for (PendingRef& r : b.ctx.refs)
             if (!r.base) {
-                r.base = go;
-                r.baseName = go->name;
+                r.base = *go;
+                r.baseName = (*go)->name;
             }
-        b.ResolveRefs();
-        return go;
-    } catch (const ContentError& e) {
-        if (error) *error = b.Describe(e, nullptr);
-    } catch (const FileError& e) {
-        if (error) *error = e.what();
+        if (Status refs = b.ResolveRefs(); !refs) go = refs;
+    } else {
+        go = b.Placed(go.status());
     }
-    return nullptr;
+    if (!go) DropRootAt(b.scene, root);
+    return go;
 }
 
 }  // namespace hr

@@ -2,7 +2,8 @@
 // {"name", "tag", "layer", "active", "position", "rotation", "scale", "components": [{"type": T, field: value}],
 // "children": [...]} or a prefab instance {"prefab": "Name", ...overrides}. A prefab file
 // (content/prefabs/<Name>.json) holds one object. References are {"ref": "Root/Child#2"} (from the scene
-// root; inside a prefab, from the prefab's root) or {"prefab": "Name"} for templates.
+// root; inside a prefab, from the prefab's root) or {"prefab": "Name"} for templates. Prefab files are
+// read once per run (Runtime::Reset forgets them, and the templates built from them).
 #pragma once
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "core/Status.h"
 
 namespace hr {
 
@@ -24,16 +27,18 @@ struct SceneDocument {
 
 class SceneLoader {
 public:
-    /// Reads and parses a scene file. Returns "" or an error naming the file.
-    static std::string ReadFile(const std::string& path, SceneDocument& out);
+    /// Parses a scene file's text; `file` names it in problems.
+    static Result<SceneDocument> Parse(const std::string& text, const std::string& file);
+    /// Reads and parses a scene file.
+    static Result<SceneDocument> ReadFile(const std::string& path);
     /// Builds the scene's objects dormant (not awake) as roots of `scene`; `roots` receives them.
-    /// On error returns "file: place (object path): problem", and `roots` holds what was built so far.
-    static std::string Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots);
-    /// The template of a prefab, loaded on first use into the template store. Null and `error` set
-    /// when the prefab is missing or bad.
-    static GameObject* Template(const std::string& prefabName, std::string* error);
+    /// A problem names the file, the place and the object ("objects[0].components[1].size (object
+    /// Root/Child)"); `roots` then holds what was built so far.
+    static Status Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots);
+    /// The template of a prefab, loaded on first use into the template store.
+    static Result<GameObject*> Template(const std::string& prefabName);
     /// Builds a template from an object description in memory (tests and tools).
-    static GameObject* TemplateFromJson(const nlohmann::json& object, const std::string& label, std::string* error);
+    static Result<GameObject*> TemplateFromJson(const nlohmann::json& object, const std::string& label);
 
 private:
     struct Builder;

@@ -9,34 +9,20 @@
 
 #include "core/GameObject.h"
 #include "reflect/Registry.h"
+#include "render/RenderLists.h"
 
 namespace hr {
-namespace {
-struct CameraList {
-    std::vector<Ref<Camera>> enabled;  // in enabling order
-    uint64_t nextOrder = 1;
-};
-CameraList& cameras() {
-    static CameraList l;
-    return l;
-}
-}  // namespace
 
 void Camera::OnEnable() {
-    order_ = cameras().nextOrder++;
-    cameras().enabled.push_back(Ref<Camera>(this));
+    RenderLists& lists = RenderLists::Get();
+    order_ = lists.nextCameraOrder++;
+    lists.cameras.Add(this, listSlot_);
 }
 
-void Camera::OnDisable() {
-    auto& v = cameras().enabled;
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Camera>& r) { return !r || r.get() == this; }),
-            v.end());
-}
+void Camera::OnDisable() { RenderLists::Get().cameras.Remove(listSlot_); }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (const Ref<Camera>& r : cameras().enabled)
-        if (Camera* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    std::vector<Camera*> out = RenderLists::Get().cameras.Members();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->order_ < b->order_;
     });
@@ -44,9 +30,11 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Camera* Camera::main() {
-    for (const Ref<Camera>& r : cameras().enabled)
-        if (Camera* c = r.get(); c && c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    RenderLists::Get().cameras.ForEach([&](Camera* c) {
+        if (!found && c->gameObject()->CompareTag("MainCamera")) found = c;
+    });
+    return found;
 }
 
 float Camera::aspect() const {

@@ -7,6 +7,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "core/Math.h"
 #include "render/RenderTypes.h"
 
@@ -52,7 +53,8 @@ public:
     static void Bind(TypeBuilder<Camera>& b);
 
 private:
-    uint64_t order_ = 0;  // creation order for equal depths
+    uint64_t order_ = 0;  // enabling order for equal depths
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

@@ -2,8 +2,12 @@
 #include "render/Light.h"
 
 #include "reflect/Registry.h"
+#include "render/RenderLists.h"
 
 namespace hr {
+
+void Light::OnEnable() { RenderLists::Get().lights.Add(this, listSlot_); }
+void Light::OnDisable() { RenderLists::Get().lights.Remove(listSlot_); }
 
 void Light::Bind(TypeBuilder<Light>& b) {
     // "type" names the component itself in scene files and dumps, so the light's kind goes by "lightType".

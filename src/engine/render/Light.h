@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "core/Math.h"
 
 namespace hr {
@@ -23,7 +24,12 @@ public:
     float shadowStrength = 1;
     int cullingMask = -1;
 
+    void OnEnable() override;   ///< joins the renderer's list
+    void OnDisable() override;
     static void Bind(TypeBuilder<Light>& b);
+
+private:
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

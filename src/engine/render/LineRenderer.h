@@ -10,6 +10,7 @@ namespace hr {
 
 class LineRenderer : public Renderer {
 public:
+    LineRenderer() : Renderer(DrawKind::Line) {}
     std::vector<Vector3> positions;  ///< scene field "positions"
     float startWidth = 1;
     float endWidth = 1;

@@ -186,7 +186,7 @@ Assets& assets() {
 }
 }  // namespace
 
-MaterialPtr Materials::Load(const std::string& name, std::string* error) {
+Result<MaterialPtr> Materials::Load(const std::string& name) {
     Assets& a = assets();
     if (auto it = a.added.find(name); it != a.added.end()) return it->second;
     if (a.dir != Content::Dir()) {
@@ -196,17 +196,10 @@ MaterialPtr Materials::Load(const std::string& name, std::string* error) {
     if (auto it = a.loaded.find(name); it != a.loaded.end()) return it->second;
     std::string file;
     json j;
-    if (std::string err = ReadContentJson("materials", "material", name, j, &file); !err.empty()) {
-        if (error) *error = err;
-        return nullptr;
-    }
+    HR_TRY(ReadContentJson("materials", "material", name, j, &file));
     auto m = std::make_shared<Material>();
     m->name = name;
-    std::string err = ReadMaterialJson(*m, j);
-    if (!err.empty()) {
-        if (error) *error = file + ": " + err;
-        return nullptr;
-    }
+    HR_TRY(ReadMaterialJson(*m, j).Within(file, ""));
     a.loaded[name] = m;
     return m;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/Status.h"
 #include "render/RenderTypes.h"
 
 namespace hr {
@@ -126,9 +127,10 @@ using MaterialPtr = std::shared_ptr<Material>;
 /// Shared material assets by name.
 class Materials {
 public:
-    /// The shared material of content/materials/<name>.json (loaded once per content folder).
-    /// Null and `error` set when the file is missing or bad (the error names the file and the problem).
-    static MaterialPtr Load(const std::string& name, std::string* error = nullptr);
+    /// The shared material of content/materials/<name>.json (loaded once per content folder), or
+    /// the problem with it (naming the file and the place). Code to which a missing material is
+    /// no material writes Load(name).value_or(nullptr).
+    static Result<MaterialPtr> Load(const std::string& name);
     /// Registers a material made in code under its name, so files and Load find it.
     static void Add(const MaterialPtr& material);
     /// Forgets the loaded and added materials (engine reset; a changed content folder).

@@ -9,15 +9,15 @@
 
 namespace hr {
 
-/// Fills `m` from a description object (see Material.h); returns "" or what is wrong, with its key.
-std::string ReadMaterialJson(Material& m, const json& j);
+/// Fills `m` from a description object (see Material.h); a problem's place is the key inside it.
+Status ReadMaterialJson(Material& m, const json& j);
 json WriteMaterialJson(const Material& m);
 /// Whether `m` is the shared asset Materials::Load returns for its name (dumps write just the name).
 bool IsMaterialAsset(const Material* m);
 
 /// A mesh from "Cube", {"primitive": "Cube"}, {"generator": G, params...} or
-/// {"vertices": [[x,y,z],...], "triangles": [...], "normals"?, "uv"?}; null and `error` when bad.
-std::shared_ptr<Mesh> ReadMeshJson(const json& j, std::string* error);
+/// {"vertices": [[x,y,z],...], "triangles": [...], "normals"?, "uv"?}.
+Result<std::shared_ptr<Mesh>> ReadMeshJson(const json& j);
 json WriteMeshJson(const Mesh& m);
 
 }  // namespace hr

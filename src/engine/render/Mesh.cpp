@@ -275,20 +275,20 @@ void Mesh::MarkChanged() {
     ++version_;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) { return Generate(PrimitiveName(type), {}); }
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) { return Generate(PrimitiveName(type), {}).value(); }
 
-std::shared_ptr<Mesh> Mesh::Generate(const std::string& generator, const MeshParams& params, std::string* error) {
+Result<std::shared_ptr<Mesh>> Mesh::Generate(const std::string& generator, const MeshParams& params) {
     auto it = generators().find(generator);
-    if (it == generators().end()) {
-        if (error) *error = "unknown mesh generator \"" + generator + "\"";
-        return nullptr;
-    }
+    if (it == generators().end()) return Status::At("", "unknown mesh generator \"" + generator + "\"");
     MeshParams full = it->second.defaults;
     for (const auto& [k, v] : params) {
-        if (!full.count(k)) {
-            if (error) *error = "mesh generator \"" + generator + "\" has no parameter \"" + k + "\"";
-            return nullptr;
-        }
+        if (!full.count(k))
+            return Status::At(k, "mesh generator \"" + generator + "\" has no parameter \"" + k + "\"");
+        // Counts build that many rows of vertices: a mistyped 1e6 would build millions of them.
+        bool count = k == "segments" || k == "rings" || k == "subdivisions";
+        if (!std::isfinite(v) || (count && !(v <= kMaxMeshDivisions)))
+            return Status::At(k, "mesh generator \"" + generator + "\": " + k + " " + std::to_string(v) +
+                                     " is out of range (at most " + std::to_string(int(kMaxMeshDivisions)) + ")");
         full[k] = v;
     }
     std::string key = CacheKey(generator, full);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/Status.h"
 #include "render/RenderTypes.h"
 
 namespace hr {
@@ -50,10 +51,11 @@ public:
     /// The shared mesh of a primitive (one instance per kind for the whole run).
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
     /// A mesh from a generator ("Box", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad",
-    /// "RoundedPanel", or one registered by the game). Equal descriptions share one mesh.
-    /// Null and `error` set for an unknown generator or an unknown parameter.
-    static std::shared_ptr<Mesh> Generate(const std::string& generator, const MeshParams& params,
-                                          std::string* error = nullptr);
+    /// "RoundedPanel", or one registered by the game). Equal descriptions share one mesh. A problem
+    /// for an unknown generator, an unknown parameter, or a count ("segments", "rings",
+    /// "subdivisions") above kMaxMeshDivisions.
+    static Result<std::shared_ptr<Mesh>> Generate(const std::string& generator, const MeshParams& params);
+    static constexpr float kMaxMeshDivisions = 1024;
 
     /// A generator fills `out` from parameters that have their defaults filled in.
     using GeneratorFn = void (*)(Mesh& out, const MeshParams& params);

@@ -10,6 +10,7 @@ namespace hr {
 
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() : Renderer(DrawKind::Mesh) {}
     std::shared_ptr<Mesh> mesh;  ///< scene field "mesh": "Cube", {"generator": ...}, or explicit arrays
 
     Bounds bounds() const override;

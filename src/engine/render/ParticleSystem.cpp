@@ -8,39 +8,30 @@
 #include "core/Time.h"
 #include "reflect/Registry.h"
 #include "render/RenderInternal.h"
+#include "render/RenderLists.h"
 
 namespace hr {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 
-std::vector<Ref<ParticleSystem>>& systems() {
-    static std::vector<Ref<ParticleSystem>> s;
-    return s;
-}
-uint32_t& seedCounter() {
-    static uint32_t c = 0;
-    return c;
-}
 }  // namespace
 
 // ---- lifecycle ----------------------------------------------------------------------------------
 
 void ParticleSystem::Awake() {
-    uint32_t n = ++seedCounter();
+    uint32_t n = ++RenderLists::Get().particleSeeds;
     rng_ = randomSeed != 0 ? static_cast<uint32_t>(randomSeed) : 0x9E3779B9u ^ (n * 0x85EBCA6Bu);
     if (rng_ == 0) rng_ = 1;
 }
 
 void ParticleSystem::OnEnable() {
-    systems().push_back(Ref<ParticleSystem>(this));
+    RenderLists::Get().particles.Add(this, listSlot_);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    auto& v = systems();
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<ParticleSystem>& r) { return !r || r.get() == this; }),
-            v.end());
+    RenderLists::Get().particles.Remove(listSlot_);
     Stop(ParticleStopBehavior::StopEmittingAndClear);
 }
 
@@ -204,14 +195,9 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void detail::SimulateParticleSystems() {
-    std::erase_if(systems(), [](const Ref<ParticleSystem>& r) { return !r; });
-    std::vector<Ref<ParticleSystem>> list = systems();
-    for (const Ref<ParticleSystem>& r : list)
-        if (ParticleSystem* ps = r.get(); ps && ps->gameObject()->activeInHierarchy())
-            ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+    RenderLists::Get().particles.ForEach(
+        [](ParticleSystem* ps) { ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); });
 }
-
-void detail::ResetParticleSeeds() { seedCounter() = 0; }
 
 // ---- registration -------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "core/Math.h"
 #include "render/Material.h"
 
@@ -126,6 +127,7 @@ private:
     float emitCarry_ = 0;
     size_t nextBurst_ = 0;
     uint32_t rng_ = 0;
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

@@ -7,7 +7,5 @@ namespace hr::detail {
 void SimulateParticleSystems();
 /// Records trail points of every enabled trail renderer.
 void TickTrailRenderers();
-/// Restarts the seeds handed to particle systems without their own (engine reset).
-void ResetParticleSeeds();
 
 }  // namespace hr::detail

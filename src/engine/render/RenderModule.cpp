@@ -20,30 +20,30 @@ namespace {
 
 // ---- asset kinds: a name or an inline description ----------------------------------------------
 
-std::string ReadMaterial(void* value, const void* jp, const std::string&) {
+Status ReadMaterial(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     auto& out = *static_cast<MaterialPtr*>(value);
     if (j.is_null()) {
         out = nullptr;
-        return "";
+        return {};
     }
-    std::string err;
     if (j.is_string()) {
-        out = Materials::Load(j.get<std::string>(), &err);
-        return err;
+        Result<MaterialPtr> asset = Materials::Load(j.get<std::string>());
+        if (!asset) return asset.status();
+        out = *asset;
+        return {};
     }
-    if (!j.is_object()) return "expected a material name or a material description object";
+    if (!j.is_object()) return Status::At("", "expected a material name or a material description object");
     auto m = std::make_shared<Material>();
     if (j.contains("base")) {
-        if (!j["base"].is_string()) return "base: expected a material name";
-        MaterialPtr base = Materials::Load(j["base"].get<std::string>(), &err);
-        if (!base) return "base: " + err;
-        *m = *base;
+        if (!j["base"].is_string()) return Status::At("base", "expected a material name");
+        Result<MaterialPtr> base = Materials::Load(j["base"].get<std::string>());
+        if (!base) return base.status().Within("", "base");
+        *m = **base;
     }
-    err = ReadMaterialJson(*m, j);
-    if (!err.empty()) return err;
+    HR_TRY(ReadMaterialJson(*m, j));
     out = m;
-    return "";
+    return {};
 }
 
 void WriteMaterial(const void* value, void* jp) {
@@ -54,16 +54,17 @@ void WriteMaterial(const void* value, void* jp) {
     else j = WriteMaterialJson(*m);
 }
 
-std::string ReadMesh(void* value, const void* jp, const std::string&) {
+Status ReadMesh(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     auto& out = *static_cast<std::shared_ptr<Mesh>*>(value);
     if (j.is_null()) {
         out = nullptr;
-        return "";
+        return {};
     }
-    std::string err;
-    out = ReadMeshJson(j, &err);
-    return out ? "" : err;
+    Result<std::shared_ptr<Mesh>> mesh = ReadMeshJson(j);
+    if (!mesh) return mesh.status();
+    out = *mesh;
+    return {};
 }
 
 void WriteMesh(const void* value, void* jp) {
@@ -71,40 +72,18 @@ void WriteMesh(const void* value, void* jp) {
     *static_cast<json*>(jp) = m ? WriteMeshJson(*m) : json(nullptr);
 }
 
-std::string ReadTexture(void* value, const void* jp, const std::string&) {
-    const json& j = *static_cast<const json*>(jp);
-    auto& out = *static_cast<TextureRef*>(value);
-    if (j.is_null()) out = TextureRef{};
-    else if (j.is_string()) out = TextureRef(j.get<std::string>());
-    else return "expected a texture name";
-    return "";
-}
-
-void WriteTexture(const void* value, void* jp) {
-    const auto& t = *static_cast<const TextureRef*>(value);
-    *static_cast<json*>(jp) = t.empty() ? json(nullptr) : json(t.name);
-}
-
 CustomOps materialOps{"Material", &ReadMaterial, &WriteMaterial};
 CustomOps meshOps{"Mesh", &ReadMesh, &WriteMesh};
-CustomOps textureOps{"Texture", &ReadTexture, &WriteTexture};
 
 }  // namespace
 
 void RegisterRenderTypes() {
     RegisterCustom<MaterialPtr>(&materialOps);
     RegisterCustom<std::shared_ptr<Mesh>>(&meshOps);
-    RegisterCustom<TextureRef>(&textureOps);
 
-    RegisterRecord<Rect>("Rect", [](TypeBuilder<Rect>& b) {
-        b.Field("x", &Rect::x).Field("y", &Rect::y).Field("width", &Rect::width).Field("height", &Rect::height);
-    });
     RegisterRecord<Bounds>("Bounds", [](TypeBuilder<Bounds>& b) { b.Field("center", &Bounds::center).Field("size", &Bounds::size); });
     RegisterRecord<ParticleBurst>("ParticleBurst", &ParticleBurst::Bind);
 
-    RegisterEnum<TextAnchor>("TextAnchor", {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
-    RegisterEnum<FontStyle>("FontStyle", {"Normal", "Bold", "Italic", "BoldAndItalic"});
     RegisterEnum<TextAlignment>("TextAlignment", {"Left", "Center", "Right"});
     RegisterEnum<CameraClearFlags>("CameraClearFlags", {"Skybox", "SolidColor", "Depth", "Nothing"});
     RegisterEnum<LightType>("LightType", {"Spot", "Directional", "Point"});
@@ -133,8 +112,6 @@ void InstallRender() {
     Runtime::AddResetHook([] {
         Materials::Clear();
         Textures::Clear();
-        detail::ResetParticleSeeds();
-        Screen::SetSize(720, 1280);
     });
 }
 

@@ -1,7 +1,5 @@
-// Bounds arithmetic and the screen size.
+// Bounds arithmetic.
 #include "render/RenderTypes.h"
-
-#include <algorithm>
 
 namespace hr {
 
@@ -13,15 +11,6 @@ bool Bounds::Contains(const Vector3& p) const {
 void Bounds::Encapsulate(const Vector3& p) {
     Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
     *this = FromMinMax(lo, hi);
-}
-
-void Screen::SetSize(int w, int h) {
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    if (w == width && h == height) return;
-    width = w;
-    height = h;
-    ++epoch;
 }
 
 }  // namespace hr

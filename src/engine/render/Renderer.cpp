@@ -3,6 +3,7 @@
 
 #include "core/GameObject.h"
 #include "reflect/Registry.h"
+#include "render/RenderLists.h"
 
 namespace hr {
 
@@ -63,6 +64,9 @@ Bounds Renderer::WorldBoundsOf(const Transform* t, const Bounds& local) {
 }
 
 Bounds Renderer::bounds() const { return Bounds{transform()->position(), {0, 0, 0}}; }
+
+void Renderer::OnEnable() { RenderLists::Get().renderers.Add(this, drawSlot_); }
+void Renderer::OnDisable() { RenderLists::Get().renderers.Remove(drawSlot_); }
 
 void Renderer::Bind(TypeBuilder<Renderer>& b) {
     b.Field("materials", &Renderer::sharedMaterials)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
 
@@ -23,6 +24,11 @@ class TypeBuilder;
 
 class Renderer : public Behaviour {
 public:
+    /// The kinds the renderer draws; it leaves renderers of other kinds alone.
+    enum class DrawKind : uint8_t { Other, Mesh, Skinned, Trail, Line };
+    explicit Renderer(DrawKind kind = DrawKind::Other) : drawKind_(kind) {}
+    DrawKind drawKind() const { return drawKind_; }
+
     /// One material per sub-mesh; scene field "materials" (names or inline descriptions).
     std::vector<MaterialPtr> sharedMaterials;
     bool castShadows = true;
@@ -45,6 +51,10 @@ public:
     /// World-space box around what is drawn (mesh bounds through the transform; a point otherwise).
     virtual Bounds bounds() const;
 
+    /// Enabled renderers are in the renderer's list (RenderLists); a renderer kind that overrides
+    /// these calls them too.
+    void OnEnable() override;
+    void OnDisable() override;
     static void Bind(TypeBuilder<Renderer>& b);
 
 protected:
@@ -54,6 +64,8 @@ protected:
 private:
     MaterialPtr OwnSlot(size_t i);
     std::vector<char> owned_;  // per slot: the slot holds this renderer's own material
+    DrawKind drawKind_;
+    ListSlot drawSlot_;
 };
 
 }  // namespace hr

@@ -14,6 +14,7 @@ namespace hr {
 
 class SkinnedMeshRenderer : public Renderer {
 public:
+    SkinnedMeshRenderer() : Renderer(DrawKind::Skinned) {}
     std::string rig;                ///< rig kind name; "" draws only `mesh`
     std::shared_ptr<Mesh> mesh;     ///< optional extra mesh
     Bounds localBounds{{0, 1, 0}, {1, 2, 1}};  ///< the posed rig's extent in local space

@@ -2,8 +2,12 @@
 #include "render/TextMesh.h"
 
 #include "reflect/Registry.h"
+#include "render/RenderLists.h"
 
 namespace hr {
+
+void TextMesh::OnEnable() { RenderLists::Get().texts.Add(this, listSlot_); }
+void TextMesh::OnDisable() { RenderLists::Get().texts.Remove(listSlot_); }
 
 void TextMesh::Bind(TypeBuilder<TextMesh>& b) {
     b.Field("text", &TextMesh::text)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "core/Math.h"
 #include "render/RenderTypes.h"
 
@@ -31,7 +32,12 @@ public:
     /// World units of one line's height.
     float lineHeight() const { return (fontSize > 0 ? fontSize : 13) * characterSize / 10.0f; }
 
+    void OnEnable() override;   ///< joins the renderer's list
+    void OnDisable() override;
     static void Bind(TypeBuilder<TextMesh>& b);
+
+private:
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

@@ -7,21 +7,17 @@
 #include "core/Time.h"
 #include "reflect/Registry.h"
 #include "render/RenderInternal.h"
+#include "render/RenderLists.h"
 
 namespace hr {
-namespace {
-std::vector<Ref<TrailRenderer>>& trails() {
-    static std::vector<Ref<TrailRenderer>> t;
-    return t;
+void TrailRenderer::OnEnable() {
+    Renderer::OnEnable();
+    RenderLists::Get().trails.Add(this, tickSlot_);
 }
-}  // namespace
-
-void TrailRenderer::OnEnable() { trails().push_back(Ref<TrailRenderer>(this)); }
 
 void TrailRenderer::OnDisable() {
-    auto& v = trails();
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<TrailRenderer>& r) { return !r || r.get() == this; }),
-            v.end());
+    Renderer::OnDisable();
+    RenderLists::Get().trails.Remove(tickSlot_);
 }
 
 void TrailRenderer::Clear() { points_.clear(); }
@@ -63,10 +59,8 @@ void TrailRenderer::Bind(TypeBuilder<TrailRenderer>& b) {
 }
 
 void detail::TickTrailRenderers() {
-    std::vector<Ref<TrailRenderer>> list = trails();  // a tick may destroy its object
-    std::erase_if(trails(), [](const Ref<TrailRenderer>& r) { return !r; });
-    for (const Ref<TrailRenderer>& r : list)
-        if (TrailRenderer* t = r.get(); t && t->isActiveAndEnabled()) t->Tick(Time::time);
+    // A tick may destroy its object, which happens after the frame.
+    RenderLists::Get().trails.ForEach([](TrailRenderer* t) { t->Tick(Time::time); });
 }
 
 }  // namespace hr

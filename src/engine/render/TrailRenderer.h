@@ -17,6 +17,7 @@ struct TrailPoint {
 
 class TrailRenderer : public Renderer {
 public:
+    TrailRenderer() : Renderer(DrawKind::Trail) {}
     float time = 5;                  ///< seconds a point lives
     float startWidth = 1;            ///< width at the head
     float endWidth = 1;              ///< width at the oldest point
@@ -45,6 +46,7 @@ public:
 private:
     std::vector<TrailPoint> points_;
     bool hadPoints_ = false;
+    ListSlot tickSlot_;
 };
 
 }  // namespace hr

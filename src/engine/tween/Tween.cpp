@@ -99,6 +99,11 @@ void KillAll() {
     Compact();
 }
 
+void ResetStore() {
+    KillAll();
+    store() = Store{};  // ids start over, so a run after a reset hands out the same ones
+}
+
 }  // namespace tweens
 
 using namespace tweens;

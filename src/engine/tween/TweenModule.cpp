@@ -26,7 +26,7 @@ void InstallTweens() {
     if (installed) return;
     installed = true;
     Runtime::Get().AddHook(FramePhase::AfterUpdate, [] { UpdateTweens(); });
-    Runtime::AddResetHook([] { tweens::KillAll(); });
+    Runtime::AddResetHook([] { tweens::ResetStore(); });
 }
 
 }  // namespace hr

@@ -112,6 +112,8 @@ TweenId IdOf(const Record& r);
 void Kill(size_t index);
 void Compact();
 void KillAll();
+/// Kills every tween and forgets every id handed out (engine reset).
+void ResetStore();
 /// Where in a run a value is written: on the way (at an eased fraction) or exactly at one end.
 enum class At : uint8_t { Between, Start, Finish };
 

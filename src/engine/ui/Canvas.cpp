@@ -5,21 +5,15 @@
 #include <cmath>
 
 #include "core/GameObject.h"
+#include "core/Runtime.h"
+#include "core/Presentation.h"
 #include "reflect/Registry.h"
-#include "render/RenderTypes.h"
 #include "ui/RectTransform.h"
+#include "ui/UIInternal.h"
 
 namespace hr {
-namespace {
-struct CanvasList {
-    std::vector<Ref<Canvas>> enabled;
-    uint64_t nextOrder = 1;
-};
-CanvasList& canvases() {
-    static CanvasList l;
-    return l;
-}
-}  // namespace
+
+detail::UiLists& detail::UiLists::Get() { return Runtime::Get().State<UiLists>(); }
 
 void Canvas::SetScreenSize(int width, int height) { Screen::SetSize(width, height); }
 
@@ -63,10 +57,10 @@ void Canvas::Layout() {
 }
 
 std::vector<Canvas*> Canvas::DrawOrder() {
-    std::erase_if(canvases().enabled, [](const Ref<Canvas>& r) { return !r; });
     std::vector<Canvas*> out;
-    for (const Ref<Canvas>& r : canvases().enabled)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    detail::UiLists::Get().canvases.ForEach([&](Canvas* c) {
+        if (c->isRootCanvas()) out.push_back(c);
+    });
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->order_ < b->order_;
     });
@@ -74,17 +68,15 @@ std::vector<Canvas*> Canvas::DrawOrder() {
 }
 
 void Canvas::OnEnable() {
-    order_ = canvases().nextOrder++;
-    canvases().enabled.push_back(Ref<Canvas>(this));
+    detail::UiLists& lists = detail::UiLists::Get();
+    order_ = lists.nextCanvasOrder++;
+    lists.canvases.Add(this, listSlot_);
     // Placed at once, so scripts waking with the scene read their widgets where they will be drawn.
     Layout();
     RectTransform::SyncTree(transform());
 }
 
-void Canvas::OnDisable() {
-    auto& v = canvases().enabled;
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; }), v.end());
-}
+void Canvas::OnDisable() { detail::UiLists::Get().canvases.Remove(listSlot_); }
 
 void Canvas::Bind(TypeBuilder<Canvas>& b) {
     b.Field("renderMode", &Canvas::renderMode)

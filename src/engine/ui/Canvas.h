@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "core/Math.h"
 
 namespace hr {
@@ -44,7 +45,8 @@ public:
     static void Bind(TypeBuilder<Canvas>& b);
 
 private:
-    uint64_t order_ = 0;
+    uint64_t order_ = 0;  // enabling order for equal sorting orders
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

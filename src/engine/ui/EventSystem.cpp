@@ -2,16 +2,16 @@
 #include "ui/EventSystem.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "core/GameObject.h"
 #include "core/Log.h"
-#include "physics/Collider.h"
-#include "physics/Physics.h"
-#include "render/Camera.h"
+#include "core/Runtime.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/EventTrigger.h"
 #include "ui/Graphic.h"
+#include "ui/Outline.h"
 #include "ui/RectTransform.h"
 #include "ui/UIInternal.h"
 
@@ -25,27 +25,36 @@ struct PointerState {
     Vector2 lastPosition{0, 0};
 };
 
-std::map<int, PointerState>& pointers() {
-    static std::map<int, PointerState> p;
-    return p;
-}
+EventSystem::WorldPicker g_worldPicker = nullptr;  // installed once at start-up
 
-bool HasHandler(const GameObject* go, PointerEventKind kind) {
-    for (Component* c : go->components())
-        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled() && h->HandlesPointer(kind)) return true;
-    return false;
-}
+// The presses in progress, by pointer; they belong to the run.
+struct Pointers {
+    std::map<int, PointerState> byId;
+};
+std::map<int, PointerState>& pointers() { return Runtime::Get().State<Pointers>().byId; }
 
-// The object from `hit` up that handles `kind`.
-GameObject* HandlerFor(GameObject* hit, PointerEventKind kind) {
-    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-        if (HasHandler(t->gameObject(), kind)) return t->gameObject();
-    return nullptr;
-}
+// The nearest objects from a hit up that take a press (a down, else a click) and drags, found in
+// one walk up the parents.
+struct Handlers {
+    GameObject* press = nullptr;
+    GameObject* drag = nullptr;
+};
 
-GameObject* PressHandlerFor(GameObject* hit) {
-    GameObject* p = HandlerFor(hit, PointerEventKind::Down);
-    return p ? p : HandlerFor(hit, PointerEventKind::Click);
+Handlers HandlersFrom(GameObject* hit) {
+    GameObject* down = nullptr;
+    GameObject* click = nullptr;
+    GameObject* drag = nullptr;
+    for (Transform* t = hit ? hit->transform() : nullptr; t && !(down && drag); t = t->parent()) {
+        GameObject* go = t->gameObject();
+        for (Component* c : go->components()) {
+            auto* h = dynamic_cast<PointerHandler*>(c);
+            if (!h || !c->isActiveAndEnabled()) continue;
+            if (!down && h->HandlesPointer(PointerEventKind::Down)) down = go;
+            if (!click && h->HandlesPointer(PointerEventKind::Click)) click = go;
+            if (!drag && h->HandlesPointer(PointerEventKind::Drag)) drag = go;
+        }
+    }
+    return {down ? down : click, drag};
 }
 
 // A button that is not interactable makes its whole object deaf to the pointer.
@@ -94,8 +103,9 @@ void Down(const PointerEvent& e) {
     Vector2 where;
     GameObject* hit = HitOf(e, &where);
     PointerState st;
-    st.press = PressHandlerFor(hit);
-    st.drag = HandlerFor(hit, PointerEventKind::Drag);
+    Handlers handlers = HandlersFrom(hit);
+    st.press = handlers.press;
+    st.drag = handlers.drag;
     st.pressPosition = st.lastPosition = where;
     pointers()[e.pointerId] = st;
     if (e.pointerId >= 0) {
@@ -120,7 +130,7 @@ void Up(const PointerEvent& e) {
     Send(press, PointerEventKind::Up, data);
     GameObject* drag = st.drag.get();
     if (drag && drag != press) Send(drag, PointerEventKind::Up, data);  // drag handlers learn the pointer left
-    if (press && PressHandlerFor(hit) == press) Send(press, PointerEventKind::Click, data);
+    if (press && HandlersFrom(hit).press == press) Send(press, PointerEventKind::Click, data);
 }
 
 void Drag(const PointerEvent& e) {
@@ -139,29 +149,52 @@ void Drag(const PointerEvent& e) {
     Send(st.drag.get(), PointerEventKind::Drag, data);
 }
 
-// Walks a canvas's tree in drawing order. `nearest` is the closest canvas above (a disabled nested
-// canvas hides what is under it); this replaces Graphic::IsDrawn's walk up for every widget.
-void CollectTree(GameObject* go, const Canvas* owner, const Canvas* nearest, std::vector<Graphic*>& out) {
-    if (!go->activeInHierarchy()) return;
-    size_t first = out.size();
-    for (Component* c : go->components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c)) {
-            out.push_back(g);
-        } else if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas != owner) {
-            if (canvas->overrideSorting) {  // drawn on its own
-                out.resize(first);
-                return;
+// The graphics of one object in a drawing-order list: out[first, first + count).
+struct GraphicRun {
+    GameObject* object;
+    size_t first, count;
+};
+
+// Walks a canvas's tree in drawing order into `out`, noting each object's run of graphics in `runs`
+// when asked. The closest canvas above an object decides whether it shows (a disabled nested canvas
+// hides what is under it); a nested canvas that sorts itself is drawn on its own, so its tree is
+// passed over. This replaces Graphic::IsDrawn's walk up for every widget.
+void CollectTree(Canvas* owner, std::vector<Graphic*>& out, std::vector<GraphicRun>* runs) {
+    std::vector<const Canvas*> nearest;  // by depth: the closest canvas at or above the object
+    WalkTree(owner->gameObject(), [&](GameObject* go, int depth) {
+        if (!go->activeInHierarchy()) return WalkStep::Over;
+        const Canvas* near = depth == 0 ? owner : nearest[static_cast<size_t>(depth - 1)];
+        size_t first = out.size();
+        for (Component* c : go->components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c)) {
+                out.push_back(g);
+            } else if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas != owner) {
+                if (canvas->overrideSorting) {  // drawn on its own
+                    out.resize(first);
+                    return WalkStep::Over;
+                }
+                near = canvas;
             }
-            nearest = canvas;
         }
-    }
-    // Graphics of this object count when they are enabled under an enabled canvas, on a rect transform.
-    bool shown = nearest->enabled() && dynamic_cast<RectTransform*>(go->transform()) != nullptr;
-    size_t keep = first;
-    for (size_t i = first; i < out.size(); ++i)
-        if (shown && out[i]->enabled()) out[keep++] = out[i];
-    out.resize(keep);
-    for (Transform* child : go->transform()->children()) CollectTree(child->gameObject(), owner, nearest, out);
+        nearest.resize(static_cast<size_t>(depth) + 1);
+        nearest[static_cast<size_t>(depth)] = near;
+        // Graphics of this object count when they are enabled under an enabled canvas, on a rect transform.
+        bool shown = near->enabled() && dynamic_cast<RectTransform*>(go->transform()) != nullptr;
+        size_t keep = first;
+        for (size_t i = first; i < out.size(); ++i)
+            if (shown && out[i]->enabled()) out[keep++] = out[i];
+        out.resize(keep);
+        if (runs && keep > first) runs->push_back({go, first, keep - first});
+        return WalkStep::Into;
+    });
+}
+
+// The topmost enabled canvas from `c` up: it decides how the tree is drawn.
+Canvas* RootCanvasOf(Canvas* c) {
+    Canvas* root = c;
+    for (Transform* t = c->transform()->parent(); t; t = t->parent())
+        if (Canvas* above = t->gameObject()->GetComponent<Canvas>(); above && above->enabled()) root = above;
+    return root;
 }
 
 }  // namespace
@@ -176,7 +209,35 @@ bool detail::IsShown(const GameObject* go) {
 
 void EventSystem::CollectGraphics(std::vector<Graphic*>& out) {
     out.clear();
-    for (Canvas* c : Canvas::DrawOrder()) CollectTree(c->gameObject(), c, c, out);
+    for (Canvas* c : Canvas::DrawOrder()) CollectTree(c, out, nullptr);
+}
+
+void EventSystem::CollectDrawList(std::vector<DrawnGraphic>& out) {
+    out.clear();
+    std::vector<Graphic*> graphics;
+    std::vector<GraphicRun> runs;
+    std::unordered_map<const Graphic*, Color> tints;  // buttons tint their target graphics by state
+    for (Canvas* c : Canvas::DrawOrder()) {
+        Canvas* root = RootCanvasOf(c);
+        graphics.clear();
+        runs.clear();
+        CollectTree(c, graphics, &runs);
+        for (const GraphicRun& run : runs) {
+            Outline* outline = nullptr;
+            for (Component* comp : run.object->components()) {
+                if (auto* b = dynamic_cast<Button*>(comp); b && b->enabled() && b->graphic())
+                    tints[b->graphic()] = b->CurrentTint();
+                else if (auto* o = dynamic_cast<Outline*>(comp); o && !outline)
+                    outline = o;
+            }
+            if (outline && !outline->enabled()) outline = nullptr;
+            for (size_t i = run.first; i < run.first + run.count; ++i)
+                out.push_back({graphics[i], root, Color::White(), false, outline});
+        }
+    }
+    if (tints.empty()) return;
+    for (DrawnGraphic& d : out)
+        if (auto it = tints.find(d.graphic); it != tints.end()) d.tint = it->second, d.tinted = true;
 }
 
 GameObject* EventSystem::Raycast(const Vector2& canvasPoint) {
@@ -193,8 +254,7 @@ GameObject* EventSystem::Raycast(const Vector2& canvasPoint) {
 }
 
 GameObject* EventSystem::RaycastWorld(const Vector2& canvasPoint) {
-    Camera* cam = Camera::main();
-    if (!cam) return nullptr;
+    if (!g_worldPicker) return nullptr;
     // Canvas units to pixels by the screen canvases' scale (all share the reference resolution).
     float s = 1;
     for (Canvas* c : Canvas::DrawOrder())
@@ -202,13 +262,10 @@ GameObject* EventSystem::RaycastWorld(const Vector2& canvasPoint) {
             s = c->scaleFactor > 0 ? c->scaleFactor : 1;
             break;
         }
-    Vector3 origin, dir;
-    cam->ScreenPointToRay(canvasPoint * s, &origin, &dir);
-    RaycastHit hit;
-    if (!Physics::Raycast(origin, dir, hit, cam->farClipPlane, cam->cullingMask & Physics::DefaultRaycastLayers)) return nullptr;
-    Collider* c = hit.collider.get();
-    return c ? c->gameObject() : nullptr;
+    return g_worldPicker(canvasPoint * s);
 }
+
+void EventSystem::SetWorldPicker(WorldPicker picker) { g_worldPicker = picker; }
 
 void EventSystem::UpdateLayout() {
     for (Canvas* c : Canvas::DrawOrder()) {

@@ -3,8 +3,8 @@
 //   - an event aimed at an object (the scene runner) hits that object, if it is shown (active,
 //     its graphic enabled, under an enabled canvas); an event with a position hits the topmost
 //     drawn raycast target under it (later siblings and children on top, higher canvases first),
-//     or, with no widget there, the nearest collider along the main camera's ray through it (3D
-//     objects such as map markers take presses the same way);
+//     or, with no widget there, what the world picker finds under it (the nearest collider along
+//     the main camera's ray: 3D objects such as map markers take presses the same way);
 //   - from the hit object up, the nearest object with a pointer handler (Button, EventTrigger or
 //     any component implementing PointerHandler) takes the press; its release goes to the same
 //     object, and a click follows when the release hits that object again;
@@ -22,8 +22,10 @@
 
 namespace hr {
 
+class Canvas;
 class GameObject;
 class Graphic;
+class Outline;
 
 enum class PointerEventKind { Down, Up, Click, Drag };
 
@@ -33,6 +35,15 @@ struct PointerEventData {
     Vector2 delta{0, 0};         ///< drags: movement since the last drag event
     Vector2 pressPosition{0, 0};
     GameObject* pressed = nullptr;  ///< the object that took the press
+};
+
+/// A drawn graphic as the renderer reads it: the UI owns this data, the renderer only draws it.
+struct DrawnGraphic {
+    Graphic* graphic = nullptr;
+    Canvas* rootCanvas = nullptr;  ///< the topmost enabled canvas above it, which decides how its tree draws
+    Color tint = Color::White();   ///< a button's tint for its state, when `tinted`
+    bool tinted = false;
+    Outline* outline = nullptr;    ///< an enabled outline on the graphic's object, or null
 };
 
 /// Mix into a component to receive pointer events on its object:
@@ -56,10 +67,18 @@ public:
     static void Dispatch(const PointerEvent& e);
     /// The topmost drawn raycast target's object at a canvas-unit position, or null.
     static GameObject* Raycast(const Vector2& canvasPoint);
-    /// The object of the nearest collider under a canvas-unit position, seen from the main camera.
+    /// The object of the nearest collider under a canvas-unit position, seen from the main camera
+    /// (through the world picker; null without one).
     static GameObject* RaycastWorld(const Vector2& canvasPoint);
+    /// Finds the 3D object under a screen point (pixels, origin bottom-left), or null.
+    using WorldPicker = GameObject* (*)(const Vector2& screenPoint);
+    /// The engine's set-up installs one that casts the main camera's ray into the physics world, so
+    /// 3D objects (map markers) take presses too; the UI itself knows neither cameras nor colliders.
+    static void SetWorldPicker(WorldPicker picker);
     /// Every drawn graphic, back to front (the renderer's drawing order too).
     static void CollectGraphics(std::vector<Graphic*>& out);
+    /// The same graphics with what drawing them needs, gathered in the same walk (see DrawnGraphic).
+    static void CollectDrawList(std::vector<DrawnGraphic>& out);
     /// Reconciles every rect transform's placement (see RectTransform.h) and lays canvases out.
     static void UpdateLayout();
     /// Presses (down) or releases (up) the widget marked as the keyboard's hold target

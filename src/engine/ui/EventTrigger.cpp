@@ -10,15 +10,6 @@
 
 namespace hr {
 namespace {
-// Triggers that have a drag value to clear once a frame passes without a drag.
-std::vector<Ref<EventTrigger>>& dragged() {
-    static std::vector<Ref<EventTrigger>> d;
-    return d;
-}
-std::vector<Ref<EventTrigger>>& all() {
-    static std::vector<Ref<EventTrigger>> a;
-    return a;
-}
 const char* TypeName(EventTriggerType t) {
     switch (t) {
         case EventTriggerType::PointerDown: return "PointerDown";
@@ -71,7 +62,7 @@ void EventTrigger::OnDrag(const PointerEventData& e) {
     if (dragFrame_ != Time::frameCount) dragDelta = Vector2(0, 0);
     dragDelta += e.delta;
     dragFrame_ = Time::frameCount;
-    dragged().push_back(Ref<EventTrigger>(this));
+    detail::UiLists::Get().dragged.push_back(Ref<EventTrigger>(this));
     if (!dragging_) {
         dragging_ = true;
         Fire(EventTriggerType::BeginDrag, e);
@@ -79,34 +70,34 @@ void EventTrigger::OnDrag(const PointerEventData& e) {
     Fire(EventTriggerType::Drag, e);
 }
 
-void EventTrigger::Awake() { detail::TrackEventTrigger(this); }
+void EventTrigger::OnEnable() { detail::UiLists::Get().triggers.Add(this, listSlot_); }
 
 void EventTrigger::OnDisable() {
+    detail::UiLists::Get().triggers.Remove(listSlot_);
     pressed = false;
     dragging_ = false;
     dragDelta = Vector2(0, 0);
 }
 
 void EventTrigger::BeginFrame() {
+    std::vector<Ref<EventTrigger>>& dragged = detail::UiLists::Get().dragged;
     std::vector<Ref<EventTrigger>> keep;
-    for (const Ref<EventTrigger>& r : dragged()) {
+    for (const Ref<EventTrigger>& r : dragged) {
         EventTrigger* t = r.get();
         if (!t) continue;
         if (t->dragFrame_ == Time::frameCount) keep.push_back(r);
         else t->dragDelta = Vector2(0, 0);
     }
-    dragged() = std::move(keep);
+    dragged = std::move(keep);
 }
 
 EventTrigger* detail::FindKeyboardHoldTarget() {
-    std::erase_if(all(), [](const Ref<EventTrigger>& r) { return !r; });
-    for (const Ref<EventTrigger>& r : all())
-        if (EventTrigger* t = r.get(); t && t->keyboardHoldTarget && t->isActiveAndEnabled() && IsShown(t->gameObject()))
-            return t;
-    return nullptr;
+    EventTrigger* found = nullptr;
+    UiLists::Get().triggers.ForEach([&](EventTrigger* t) {
+        if (!found && t->keyboardHoldTarget && IsShown(t->gameObject())) found = t;
+    });
+    return found;
 }
-
-void detail::TrackEventTrigger(EventTrigger* t) { all().push_back(Ref<EventTrigger>(t)); }
 
 void EventTriggerEntry::Bind(TypeBuilder<EventTriggerEntry>& b) {
     b.Field("eventID", &EventTriggerEntry::eventID).Field("callback", &EventTriggerEntry::callback);

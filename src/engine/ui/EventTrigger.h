@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/ComponentList.h"
 #include "core/Math.h"
 #include "ui/EventSystem.h"
 #include "ui/UIBinding.h"
@@ -43,7 +44,7 @@ public:
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
-    void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     static void Bind(TypeBuilder<EventTrigger>& b);
 
@@ -55,6 +56,7 @@ private:
     std::vector<std::pair<EventTriggerType, Listener>> listeners_;
     bool dragging_ = false;
     int dragFrame_ = -1;
+    ListSlot listSlot_;
 };
 
 }  // namespace hr

@@ -1,7 +1,7 @@
 // A picture: a sprite tinted by the colour, optionally filled part-way.
 #pragma once
 
-#include "render/RenderTypes.h"
+#include "core/Presentation.h"
 #include "ui/Graphic.h"
 
 namespace hr {

@@ -1,7 +1,7 @@
 // A texture shown as it is (downloaded pictures, animation frames), with a part chosen by uvRect.
 #pragma once
 
-#include "render/RenderTypes.h"
+#include "core/Presentation.h"
 #include "ui/Graphic.h"
 
 namespace hr {

@@ -43,8 +43,10 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncTree(Transform* root) {
-    if (auto* rt = dynamic_cast<RectTransform*>(root)) rt->Sync();
-    for (Transform* child : root->children()) SyncTree(child);
+    WalkTree(root->gameObject(), [](GameObject* go, int) {
+        if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->Sync();
+        return WalkStep::Into;
+    });
 }
 
 Vector2 RectTransform::GetAnchoredPosition() {

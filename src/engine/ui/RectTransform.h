@@ -13,8 +13,8 @@
 #pragma once
 
 #include "core/Math.h"
+#include "core/Presentation.h"
 #include "core/Transform.h"
-#include "render/RenderTypes.h"
 
 namespace hr {
 

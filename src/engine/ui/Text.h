@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "render/RenderTypes.h"
+#include "core/Presentation.h"
 #include "ui/Graphic.h"
 
 namespace hr {

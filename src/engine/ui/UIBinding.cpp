@@ -52,8 +52,7 @@ void UIBinding::Invoke(const std::string& who) const {
         Log(who + ": " + go->Path() + " has no " + (component.empty() ? "component with " + method : component));
         return;
     }
-    std::string err = CallMethod(c, method, arg);
-    if (!err.empty()) Log(who + ": " + err);
+    if (Status called = CallMethod(c, method, arg); !called) Log(who + ": " + called.ToString());
 }
 
 void UIBinding::Bind(TypeBuilder<UIBinding>& b) {

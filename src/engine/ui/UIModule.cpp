@@ -16,17 +16,28 @@
 namespace hr {
 namespace {
 
-std::string ReadBindingValue(void* value, const void* jp, const std::string&) {
+Status ReadBindingValue(void* value, const void* jp, const std::string&) {
     const json& j = *static_cast<const json*>(jp);
     BindingValue v;
-    if (j.is_null()) v.kind = BindingValue::Kind::None;
-    else if (j.is_boolean()) v.kind = BindingValue::Kind::Bool, v.b = j.get<bool>();
-    else if (j.is_number_integer()) v.kind = BindingValue::Kind::Int, v.i = j.get<int>(), v.f = float(v.i);
-    else if (j.is_number()) v.kind = BindingValue::Kind::Float, v.f = j.get<float>(), v.i = int(v.f);
-    else if (j.is_string()) v.kind = BindingValue::Kind::String, v.s = j.get<std::string>();
-    else return "expected a constant argument: true/false, a number or a text";
+    if (j.is_null()) {
+        v.kind = BindingValue::Kind::None;
+    } else if (j.is_boolean()) {
+        v.kind = BindingValue::Kind::Bool, v.b = j.get<bool>();
+    } else if (j.is_number_integer()) {
+        Result<int> i = IntOf(j);
+        if (!i) return i.status();
+        v.kind = BindingValue::Kind::Int, v.i = *i, v.f = float(v.i);
+    } else if (j.is_number()) {
+        Result<float> f = FloatOf(j);
+        if (!f) return f.status();
+        v.kind = BindingValue::Kind::Float, v.f = *f, v.i = TruncateToInt(v.f);
+    } else if (j.is_string()) {
+        v.kind = BindingValue::Kind::String, v.s = j.get<std::string>();
+    } else {
+        return Status::At("", "expected a constant argument: true/false, a number or a text");
+    }
     *static_cast<BindingValue*>(value) = v;
-    return "";
+    return {};
 }
 
 void WriteBindingValue(const void* value, void* jp) {

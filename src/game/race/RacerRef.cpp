@@ -35,12 +35,12 @@ TweenController::OppCar* RacerRef::opp() const {
 
 namespace {
 
-std::string ReadRacerRef(void* value, const void* j, const std::string&) {
+Status ReadRacerRef(void* value, const void* j, const std::string&) {
     if (static_cast<const json*>(j)->is_null()) {
         *static_cast<RacerRef*>(value) = RacerRef();
-        return "";
+        return Status::Ok();
     }
-    return "a racer record is linked by the race controller at start; leave this field out";
+    return Status::At("", "a racer record is linked by the race controller at start; leave this field out");
 }
 
 void WriteRacerRef(const void* value, void* out) {

@@ -30,6 +30,7 @@
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/RacerRef.h"
 #include "game/race/TouchpadController.h"
+#include "game/traps/BlastTrap.h"
 #include "physics/Physics.h"
 #include "platform/Haptics.h"
 #include "reflect/Registry.h"
@@ -290,6 +291,10 @@ void TweenController::Start() {
     boostPower = 3;
     ApplyFormation();
     for (size_t j = 0; j < oppCars.size(); ++j) SetUpOpponent(static_cast<int>(j));
+    // The blast sensor rides with the racer the group's size names (the last of the group).
+    const int last = totalNumberOfPlayers - 1;
+    if (BlastTrap* sensor = BlastTrap::instance.get(); sensor && last >= 0 && last < static_cast<int>(oppCars.size()))
+        sensor->player = oppCars[last].car;
     setUp_ = true;
 }
 
@@ -327,6 +332,7 @@ void TweenController::CreateRacers() {
     for (size_t i = 0; i < spawnPoints.size(); ++i) {
         Transform* spawn = spawnPoints[i].get();
         oppCars[i].car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
+        if (BlastTrap* sensor = BlastTrap::instance.get()) sensor->player = oppCars[i].car;
     }
 }
 

@@ -78,7 +78,10 @@ public:
     bool Play(int level, std::vector<LevelResult>& results, std::ostream& err, std::string* error) {
         std::ostringstream quiet;
         SceneRunner runner(Options(Content::SceneNameAt(0), dataDir_, options_.contentDir, seed_), quiet);
-        if (!runner.Start(error)) return false;
+        if (Status started = runner.Start(); !started) {
+            *error = started.ToString();
+            return false;
+        }
         Prefs::SetInt(kLevelKey, level);  // the save of a player who has got this far
         int expected = level;
         int playing = 0;
@@ -87,7 +90,8 @@ public:
         bool ok = true;
         while (ok) {
             player_.Act(Time::time);
-            if (!runner.Step(error)) {
+            if (Status stepped = runner.Step(); !stepped) {
+                *error = stepped.ToString();
                 runner.Finish();
                 return false;
             }
@@ -156,8 +160,8 @@ int RunCampaign(const CampaignOptions& in, std::ostream& out, std::ostream& err)
         err << "holdrun campaign: --content: " << contentDir << " is not a folder\n";
         return 2;
     }
-    if (std::string e = Content::SetDir(contentDir); !e.empty()) {
-        err << "holdrun campaign: " << e << "\n";
+    if (Status list = Content::SetDir(contentDir); !list) {
+        err << "holdrun campaign: " << list.ToString() << "\n";
         return 2;
     }
     int highest = 0;
@@ -222,7 +226,8 @@ LevelResult PlayScene(const std::string& scene, Policy policy, double seconds, c
     LevelResult r;
     std::ostringstream quiet;
     SceneRunner runner(Options(scene, dataDir, "", seed), quiet);
-    if (!runner.Start(error)) {
+    if (Status started = runner.Start(); !started) {
+        *error = started.ToString();
         r.result = "unreached";
         return r;
     }
@@ -230,7 +235,10 @@ LevelResult PlayScene(const std::string& scene, Policy policy, double seconds, c
     const double began = Time::time;
     while (r.result.empty()) {
         player.Act(Time::time);
-        if (!runner.Step(error)) break;
+        if (Status stepped = runner.Step(); !stepped) {
+            *error = stepped.ToString();
+            break;
+        }
         if (afterFrame) afterFrame();
         if (player.race() == CampaignPlayer::Race::won) r.result = "won";
         else if (player.gaveUp()) r.result = "crashed";

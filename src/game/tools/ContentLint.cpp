@@ -50,36 +50,20 @@ std::vector<std::string> NamesIn(const std::string& dir) {
     return out;
 }
 
-/// A loader error taken apart: the file it names, the place in it, the object and the message.
+/// A loader's problem as the checker reports it: the place without the object it names, which
+/// goes to the end of the message.
 struct LoadError {
-    std::string file, place, object, message;
+    std::string file, place, message;
 };
 
-/// The engine reports "file: place (object Path): message" (place and object optional); a problem
-/// found in another file (a prefab the scene uses) starts with that file instead.
-LoadError Split(const std::string& text, const std::string& file) {
-    LoadError e;
-    std::string head = file + ": ";
-    if (text.rfind(head, 0) != 0) {
-        e.message = text;
-        return e;
-    }
-    e.file = file;
-    std::string rest = text.substr(head.size());
-    size_t colon = rest.find(": ");
-    size_t object = rest.find(" (object ");
-    if (object != std::string::npos && (colon == std::string::npos || object < colon)) {
-        e.place = rest.substr(0, object);
-        size_t close = rest.find("): ", object);
-        if (close == std::string::npos) close = rest.size() - 1;
-        e.object = rest.substr(object + 9, close - object - 9);
-        rest = close + 3 <= rest.size() ? rest.substr(close + 3) : std::string();
-    } else if (colon != std::string::npos && rest.find(' ') >= colon) {
-        e.place = rest.substr(0, colon);
-        rest = rest.substr(colon + 2);
+LoadError Split(const Problem& p) {
+    LoadError e{p.file, p.place, p.message};
+    const std::string marker = " (object ";
+    if (size_t at = e.place.find(marker); at != std::string::npos) {
+        e.message += e.place.substr(at);
+        e.place = e.place.substr(0, at);
     }
     if (e.place == "(root)") e.place.clear();
-    e.message = rest + (e.object.empty() ? "" : " (object " + e.object + ")");
     return e;
 }
 
@@ -200,8 +184,7 @@ public:
     explicit Linter(std::string dir) : dir_(std::move(dir)) {}
 
     std::vector<LintProblem> Run() {
-        std::string listErr = Content::SetDir(dir_);
-        if (!listErr.empty()) Add(dir_ + "/build.json", "", Split(listErr, dir_ + "/build.json").message);
+        if (Status list = Content::SetDir(dir_); !list) Report(list.problem(), dir_ + "/build.json");
         for (const std::string& name : NamesIn(dir_ + "/materials")) LintMaterial(name);
         for (const std::string& name : NamesIn(dir_ + "/animators")) LintController(name);
         for (const std::string& name : NamesIn(dir_ + "/prefabs")) LintPrefab(name);
@@ -212,30 +195,26 @@ public:
     }
 
 private:
+    /// A loader's problem; one without a file of its own belongs to `file`.
+    void Report(const Problem& problem, const std::string& file) {
+        LoadError e = Split(problem);
+        Add(e.file.empty() ? file : e.file, ToJsonPointer(e.place), e.message);
+    }
+
     void Add(const std::string& file, const std::string& place, const std::string& message) {
         LintProblem p{file, place, message};
         if (std::find(problems_.begin(), problems_.end(), p) == problems_.end()) problems_.push_back(std::move(p));
     }
 
     void LintMaterial(const std::string& name) {
-        std::string err;
-        if (!Materials::Load(name, &err)) {
-            std::string file = dir_ + "/materials/" + name + ".json";
-            LoadError e = Split(err, file);
-            Add(file, ToJsonPointer(e.place), e.message);
-        }
+        if (Result<MaterialPtr> m = Materials::Load(name); !m) Report(m.status().problem(), dir_ + "/materials/" + name + ".json");
     }
 
     void LintController(const std::string& name) {
         std::string file = dir_ + "/animators/" + name + ".json";
-        std::string err;
-        auto controller = AnimatorController::Load(name, &err);
-        if (!controller) {
-            LoadError e = Split(err, file);
-            Add(file, ToJsonPointer(e.place), e.message);
-            return;
-        }
-        LintStates(*controller, file, "");
+        Result<std::shared_ptr<AnimatorController>> controller = AnimatorController::Load(name);
+        if (!controller) return Report(controller.status().problem(), file);
+        LintStates(**controller, file, "");
     }
 
     /// Every state's clip must be one the rig can pose.
@@ -255,12 +234,13 @@ private:
         for (int attempt = 0; attempt < kMaxMends; ++attempt) {
             for (GameObject* r : roots) Runtime::Get().DestroyNow(r);
             roots.clear();
-            std::string err = build(doc, roots);
-            if (err.empty()) return mended.empty();
-            LoadError e = Split(err, file);
-            if (e.file.empty()) {
-                // A prefab it uses is broken; that prefab's own check names the place.
-                Add(file, "", "uses a prefab that does not load: " + e.message);
+            Status built = build(doc, roots);
+            if (built) return mended.empty();
+            LoadError e = Split(built.problem());
+            if (!e.file.empty() && e.file != file) {
+                // Found in a file this one names without saying where (a material asset): that
+                // file's own check reports it.
+                Add(file, "", e.file + ": " + (e.place.empty() ? "" : e.place + ": ") + e.message);
                 return false;
             }
             std::string pointer = ToJsonPointer(e.place);
@@ -274,15 +254,14 @@ private:
     void LintPrefab(const std::string& name) {
         std::string file = dir_ + "/prefabs/" + name + ".json";
         json doc;
-        if (std::string err = ReadJsonFile(file, doc); !err.empty()) return Add(file, "", Split(err, file).message);
+        if (Status read = ReadJsonFile(file, doc); !read) return Report(read.problem(), file);
         if (!doc.is_object()) return Add(file, "", "a prefab file holds one object");
         std::vector<GameObject*> roots;
         std::vector<std::string> mended;
         auto build = [&](const json& j, std::vector<GameObject*>& out) {
-            std::string err;
-            if (GameObject* go = SceneLoader::TemplateFromJson(j, file, &err)) out.push_back(go);
-            // The template's own places have no leading "objects[i]".
-            return err;
+            Result<GameObject*> go = SceneLoader::TemplateFromJson(j, file);
+            if (go) out.push_back(*go);
+            return go.status();
         };
         LoadMended(file, doc, build, roots, mended);
         LintObjects(file, roots, nullptr, mended);
@@ -291,11 +270,9 @@ private:
 
     void LintScene(const std::string& name) {
         std::string file = dir_ + "/scenes/" + name + ".json";
-        SceneDocument doc;
-        if (std::string err = SceneLoader::ReadFile(file, doc); !err.empty()) {
-            LoadError e = Split(err, file);
-            return Add(file, ToJsonPointer(e.place), e.message);
-        }
+        Result<SceneDocument> read = SceneLoader::ReadFile(file);
+        if (!read) return Report(read.status().problem(), file);
+        SceneDocument& doc = *read;
         Scene scratch;
         scratch.name = doc.name;
         scratch.path = file;
@@ -458,12 +435,12 @@ private:
         if (levels_.empty()) return;
         const std::string voices = dir_ + "/text/voices.json";
         json table;
-        std::string err = ReadJsonFile(voices, table);
-        if (!err.empty()) Add(voices, "", Split(err, voices).message);
+        Status read = ReadJsonFile(voices, table);
+        if (!read) Report(read.problem(), voices);
         const json* lines = table.is_object() && table.contains("lines") && table["lines"].is_object()
                                 ? &table["lines"]
                                 : nullptr;
-        if (err.empty() && !lines) Add(voices, "/lines", "expected an object of voice lines");
+        if (read && !lines) Add(voices, "/lines", "expected an object of voice lines");
         for (int n : levels_) {
             std::string key = "IntroConv/Conv" + std::to_string(n);
             if (lines && !lines->contains(key))
@@ -526,7 +503,7 @@ std::string ToJsonPointer(const std::string& place) {
 std::vector<LintProblem> LintContent(const std::string& dir) {
     std::string before = Content::Dir();
     std::vector<LintProblem> problems = Linter(dir).Run();
-    Content::SetDir(before);
+    (void)Content::SetDir(before);
     return problems;
 }
 

@@ -3,8 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/traps/BlastTrap.h"
+#include "game/traps/DeadTrigger.h"
+#include "game/traps/DeathTrap.h"
+#include "game/traps/LeftCutterTrigger.h"
 #include "game/traps/NearMissScript.h"
 #include "game/traps/NearMissTrigger.h"
+#include "game/traps/ObstacleScript.h"
 #include "game/traps/Trap10_Script.h"
 #include "game/traps/Trap13_Script.h"
 #include "game/traps/Trap1_Script.h"
@@ -30,10 +35,10 @@ using nlohmann::json;
 
 // A tween handle as dumps show it: whether the tween still lives and whether it is moving (false
 // while it waits a delay). Scenes may only leave it empty.
-std::string ReadTweenId(void* value, const void* jp, const std::string&) {
-    if (!static_cast<const json*>(jp)->is_null()) return "a tween handle is set at run time; leave it out or null";
+Status ReadTweenId(void* value, const void* jp, const std::string&) {
+    if (!static_cast<const json*>(jp)->is_null()) return Status::At("", "a tween handle is set at run time; leave it out or null");
     *static_cast<TweenId*>(value) = TweenId{};
-    return "";
+    return Status::Ok();
 }
 
 void WriteTweenId(const void* value, void* jp) {
@@ -86,6 +91,12 @@ void RegisterTrapTypes() {
     RegisterComponent<Trap23_Script, Behaviour>("Trap23_Script", &Trap23_Script::Bind);
     RegisterComponent<Trap26_Script, Behaviour>("Trap26_Script", &Trap26_Script::Bind);
     RegisterComponent<TrapPipe_Script, Behaviour>("TrapPipe_Script", &TrapPipe_Script::Bind);
+
+    RegisterComponent<DeadTrigger, Behaviour>("DeadTrigger", &DeadTrigger::Bind);
+    RegisterComponent<BlastTrap, Behaviour>("BlastTrap", &BlastTrap::Bind);
+    RegisterComponent<DeathTrap, Behaviour>("DeathTrap");
+    RegisterComponent<ObstacleScript, Behaviour>("ObstacleScript", &ObstacleScript::Bind);
+    RegisterComponent<LeftCutterTrigger, Behaviour>("LeftCutterTrigger", &LeftCutterTrigger::Bind);
 }
 
 }  // namespace hr::game

@@ -11,6 +11,7 @@
 #include "core/Runtime.h"
 #include "core/Time.h"
 #include "reflect/Json.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -44,20 +45,20 @@ protected:
         RegisterStateMachineBehaviour<TestRecorder>("TestRecorder", &TestRecorder::Bind);
         Runtime::Get().Reset();
         savedDir_ = Content::Dir();
-        ASSERT_EQ(Content::SetDir(std::string(HR_FIXTURES_DIR) + "/anim/content"), "");
+        ASSERT_TRUE(Ok(Content::SetDir(std::string(HR_FIXTURES_DIR) + "/anim/content")));
         TestRecorder::calls.clear();
     }
     void TearDown() override {
         Runtime::Get().Reset();
-        Content::SetDir(savedDir_);
+        EXPECT_TRUE(Ok(Content::SetDir(savedDir_)));
     }
 
     Animator* Make(const std::string& controllerName) {
         auto* go = GameObject::Create("Runner");
         auto* a = go->AddComponent<Animator>();
-        std::string err;
-        a->controller = AnimatorController::Load(controllerName, &err);
-        EXPECT_EQ(err, "");
+        auto controller = AnimatorController::Load(controllerName);
+        EXPECT_TRUE(Ok(controller));
+        a->controller = controller.value_or(nullptr);
         return a;
     }
     void Frames(int n) {
@@ -224,7 +225,7 @@ TEST_F(AnimatorTest, PlayJumpsToAStateOnTheNextUpdate) {
 }
 
 TEST_F(AnimatorTest, SceneSetsControllerByNameOrInlineAndPresetsParameters) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/anim/animated.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/anim/animated.json", LoadSceneMode::Single)));
     auto* a = GameObject::Find("Runner")->GetComponent<Animator>();
     ASSERT_TRUE(a && a->controller);
     EXPECT_EQ(a->controller->name, "Hooks");
@@ -244,7 +245,7 @@ TEST_F(AnimatorTest, SceneSetsControllerByNameOrInlineAndPresetsParameters) {
 }
 
 TEST_F(AnimatorTest, BadControllerNamesFileAndPlace) {
-    std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/anim/bad_controller.json", LoadSceneMode::Single);
+    std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/anim/bad_controller.json", LoadSceneMode::Single).ToString();
     EXPECT_NE(err.find("BadTarget.json"), std::string::npos) << err;
     EXPECT_NE(err.find("transitions[0].to"), std::string::npos) << err;
     EXPECT_NE(err.find("Nowhere"), std::string::npos) << err;
@@ -262,14 +263,14 @@ TEST_F(AnimatorTest, BadControllerNamesFileAndPlace) {
         {R"({"states": [{"name": "A", "length": 0}]})", "length"},
     };
     for (const Case& c : cases) {
-        std::string e;
-        EXPECT_EQ(AnimatorController::FromJson(json::parse(c.text), "test", &e), nullptr) << c.text;
-        EXPECT_NE(e.find(c.expect), std::string::npos) << e;
+        auto read = AnimatorController::FromJson(json::parse(c.text), "test");
+        EXPECT_FALSE(read.ok()) << c.text;
+        EXPECT_NE(read.ToString().find(c.expect), std::string::npos) << read.ToString();
     }
 }
 
 TEST_F(AnimatorTest, ClipPlayerPlaysNamedClipsUntilTheirEnd) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/anim/animated.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/anim/animated.json", LoadSceneMode::Single)));
     auto* anim = GameObject::Find("Runner")->GetComponent<Animation>();
     ASSERT_TRUE(anim);
     EXPECT_TRUE(anim->IsPlaying("Wave"));  // plays its default clip automatically

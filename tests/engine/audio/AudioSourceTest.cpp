@@ -12,6 +12,7 @@
 #include "core/Runtime.h"
 #include "core/Time.h"
 #include "reflect/Json.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -24,14 +25,14 @@ protected:
         InitEngine();
         Runtime::Get().Reset();
         savedDir_ = Content::Dir();
-        ASSERT_EQ(Content::SetDir(std::string(HR_FIXTURES_DIR) + "/audio/content"), "");
+        ASSERT_TRUE(Ok(Content::SetDir(std::string(HR_FIXTURES_DIR) + "/audio/content")));
         source = GameObject::Create("Fx")->AddComponent<AudioSource>();
         Frames(1);  // the clocks start
     }
     void TearDown() override {
         Time::timeScale = 1;
         Runtime::Get().Reset();
-        Content::SetDir(savedDir_);
+        EXPECT_TRUE(Ok(Content::SetDir(savedDir_)));
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Runtime::Get().Frame(kDt);
@@ -148,7 +149,7 @@ TEST_F(AudioSourceTest, ClipsLoadByPathFromWavFiles) {
 }
 
 TEST_F(AudioSourceTest, SceneSetsSourceFields) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/audio/sources.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/audio/sources.json", LoadSceneMode::Single)));
     auto* music = GameObject::Find("Music")->GetComponent<AudioSource>();
     ASSERT_TRUE(music->clip);
     EXPECT_EQ(music->clip->name, "Conv1");
@@ -164,7 +165,7 @@ TEST_F(AudioSourceTest, SceneSetsSourceFields) {
     std::string dump = DumpObject(music->gameObject()).dump();
     EXPECT_NE(dump.find("\"clip\":\"IntroConv/Conv1\""), std::string::npos) << dump;
 
-    std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/audio/bad_clip.json", LoadSceneMode::Single);
+    std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/audio/bad_clip.json", LoadSceneMode::Single).ToString();
     EXPECT_NE(err.find("Nope/Missing"), std::string::npos) << err;
     EXPECT_NE(err.find("bad_clip.json"), std::string::npos) << err;
 }

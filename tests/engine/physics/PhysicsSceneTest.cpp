@@ -4,6 +4,7 @@
 #include "PhysicsTestSupport.h"
 #include "physics/MeshCollider.h"
 #include "reflect/Json.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class PhysicsScenes : public PhysicsTest {};
 
 TEST_F(PhysicsScenes, CourseLoadsEveryFieldAndItsContactsRun) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(HR_FIXTURES_DIR "/physics/course.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(HR_FIXTURES_DIR "/physics/course.json", LoadSceneMode::Single)));
     GameObject* crate = GameObject::Find("Crate");
     auto* rb = crate->GetComponent<Rigidbody>();
     EXPECT_FLOAT_EQ(rb->mass, 2.5f);
@@ -47,7 +48,7 @@ TEST_F(PhysicsScenes, CourseLoadsEveryFieldAndItsContactsRun) {
 }
 
 TEST_F(PhysicsScenes, UnknownEnumNameIsReportedWithFileAndPlace) {
-    std::string err = Runtime::Get().LoadSceneNow(HR_FIXTURES_DIR "/physics/bad_mode.json", LoadSceneMode::Single);
+    std::string err = Runtime::Get().LoadSceneNow(HR_FIXTURES_DIR "/physics/bad_mode.json", LoadSceneMode::Single).ToString();
     EXPECT_NE(err.find("bad_mode.json"), std::string::npos) << err;
     EXPECT_NE(err.find("collisionDetectionMode"), std::string::npos) << err;
     EXPECT_NE(err.find("Sometimes"), std::string::npos) << err;

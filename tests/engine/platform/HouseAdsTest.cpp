@@ -14,6 +14,7 @@
 #include "support/Recorder.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -25,7 +26,7 @@ class HouseAdsTest : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        ASSERT_EQ(Content::SetDir(kContent), "");
+        ASSERT_TRUE(test::Ok(Content::SetDir(kContent)));
         logPath_ = (std::filesystem::temp_directory_path() / ("holdrun-ads-" + std::to_string(::getpid()) + ".jsonl")).string();
         std::filesystem::remove(logPath_);
         settings_.logPath = logPath_;
@@ -33,7 +34,7 @@ protected:
         settings_.interstitialPrefab = "TestInterstitial";
         settings_.rewardedPrefab = "TestRewarded";
         Start();
-        ASSERT_EQ(Runtime::Get().LoadSceneNow(kContent + "/scenes/Game.json", LoadSceneMode::Single), "");
+        ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(kContent + "/scenes/Game.json", LoadSceneMode::Single)));
         Frame();
     }
     void TearDown() override {
@@ -299,7 +300,7 @@ TEST_F(HouseAdsTest, ABannerShowsItselfWhenLoadedAtItsPlaceAndStaysAcrossScenes)
     EXPECT_FALSE(view->activeSelf());
     wide->Show();
     EXPECT_TRUE(view->activeSelf());
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(kContent + "/scenes/Game.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(kContent + "/scenes/Game.json", LoadSceneMode::Single)));
     Frame();
     EXPECT_EQ(FindObjectByPath("TestBanner"), view);
     wide->Destroy();

@@ -10,6 +10,7 @@
 #include "reflect/Json.h"
 #include "support/JsonLines.h"
 #include "support/Recorder.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -45,20 +46,19 @@ TEST_F(Runner, EventsApplyAtTheFirstFrameWhoseClockReachesThem) {
     o.dumpAt = {0.05, 0.1};
     std::ostringstream out;
     SceneRunner runner(o, out);
-    std::string err;
-    ASSERT_TRUE(runner.Start(&err)) << err;
-    ASSERT_TRUE(runner.Step(&err)) << err;  // clock 0.05: the Ping
+    ASSERT_TRUE(Ok(runner.Start()));
+    ASSERT_TRUE(Ok(runner.Step()));  // clock 0.05: the Ping
     EXPECT_EQ(FindObjectByPath("Root/Counter")->GetComponent<Recorder>()->counter, 1);
     EXPECT_EQ(FindObjectByPath("Root/Counter#2")->GetComponent<Recorder>()->counter, 0);
-    ASSERT_TRUE(runner.Step(&err)) << err;  // clock 0.1
+    ASSERT_TRUE(Ok(runner.Step()));  // clock 0.1
     EXPECT_EQ(FindObjectByPath("Root/Counter#2")->GetComponent<Recorder>()->counter, 5);
     EXPECT_EQ(FindObjectByPath("Root/Counter")->GetComponent<Recorder>()->other.get(), FindObjectByPath("Target"));
-    ASSERT_TRUE(runner.Step(&err));
-    ASSERT_TRUE(runner.Step(&err));  // clock 0.2: key down
+    ASSERT_TRUE(Ok(runner.Step()));
+    ASSERT_TRUE(Ok(runner.Step()));  // clock 0.2: key down
     EXPECT_TRUE(Input::GetKeyDown("space"));
     EXPECT_EQ(FindObjectByPath("Root/Counter")->GetComponent<Recorder>()->label, "renamed");
-    ASSERT_TRUE(runner.Step(&err));
-    ASSERT_TRUE(runner.Step(&err));  // clock 0.3: key up
+    ASSERT_TRUE(Ok(runner.Step()));
+    ASSERT_TRUE(Ok(runner.Step()));  // clock 0.3: key up
     EXPECT_TRUE(Input::GetKeyUp("space"));
     runner.Finish();
 
@@ -86,10 +86,9 @@ TEST_F(Runner, ClockIsUnscaledSoEventsFireWhileTimeStands) {
     o.dump = "none";
     std::ostringstream out;
     SceneRunner runner(o, out);
-    std::string err;
-    ASSERT_TRUE(runner.Start(&err)) << err;
+    ASSERT_TRUE(Ok(runner.Start()));
     Time::timeScale = 0;
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(runner.Step(&err)) << err;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Ok(runner.Step()));
     EXPECT_EQ(FindObjectByPath("Root/Counter#2")->GetComponent<Recorder>()->counter, 5);
     EXPECT_EQ(Time::time, 0.0f);
     runner.Finish();
@@ -103,8 +102,7 @@ TEST_F(Runner, DumpEveryAndTheFinalDump) {
     o.dumpEvery = 0.25;
     std::ostringstream out;
     SceneRunner runner(o, out);
-    std::string err;
-    ASSERT_EQ(runner.Run(&err), 0) << err;
+    ASSERT_TRUE(Ok(runner.Run()));
     std::vector<json> lines = Lines(out.str());
     std::vector<int> frames;
     for (auto& l : lines) frames.push_back(l["frame"].get<int>());
@@ -124,14 +122,16 @@ TEST_F(Runner, BadEventsStopTheRunWithCodeTwoAndNameTheCulprit) {
         {"bad_component.json", "no component type 'Rigidbodyy'"},
         {"bad_value.json", "expected an integer"},
         {"unsorted.json", "sorted by t"},
+        // Read as a call and played as a key press, it once took the program down.
+        {"two_kinds.json", "[1].key: an event takes one of"},
     };
     for (const Case& c : cases) {
         RunnerOptions o = Options(c.file);
         o.frames = 20;
         std::ostringstream out;
         SceneRunner runner(o, out);
-        std::string err;
-        EXPECT_EQ(runner.Run(&err), 2) << c.file;
+        std::string err = runner.Run().ToString();
+        EXPECT_NE(err, "") << c.file;
         EXPECT_NE(err.find(c.fragment), std::string::npos) << c.file << ": " << err;
         EXPECT_NE(err.find(c.file), std::string::npos) << c.file << ": " << err;
     }
@@ -145,8 +145,7 @@ TEST_F(Runner, TheServicesLogIntoTheDataDirWithTheRunsAdvertSettings) {
     o.adLatency = 2;
     std::ostringstream out;
     SceneRunner runner(o, out);
-    std::string err;
-    ASSERT_EQ(runner.Run(&err), 0) << err;
+    ASSERT_TRUE(test::Ok(runner.Run()));
     std::vector<json> ads = Lines(ReadFile(dataDir_ + "/ads.jsonl"));
     ASSERT_EQ(ads.size(), 1u);
     EXPECT_EQ(ads[0]["call"], "open");
@@ -196,8 +195,8 @@ TEST_F(Runner, BadOptionsAreRefused) {
     for (Case& c : cases) {
         std::ostringstream out;
         SceneRunner runner(c.options, out);
-        std::string err;
-        EXPECT_EQ(runner.Run(&err), 2);
+        std::string err = runner.Run().ToString();
+        EXPECT_NE(err, "");
         EXPECT_NE(err.find(c.fragment), std::string::npos) << err;
     }
 }

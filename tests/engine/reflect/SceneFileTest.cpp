@@ -9,6 +9,7 @@
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
 #include "support/Recorder.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -92,16 +93,16 @@ protected:
         RegisterComponent<Kinds, Behaviour>("Kinds", &Kinds::Bind);
         RegisterComponent<Keeper, Behaviour>("Keeper", &Keeper::Bind);
         Keeper::instance = nullptr;
-        ASSERT_EQ(Content::SetDir(kContent), "");
+        ASSERT_TRUE(Ok(Content::SetDir(kContent)));
     }
     void TearDown() override {
         RuntimeTest::TearDown();
-        Content::SetDir(Content::DefaultDir());
+        EXPECT_TRUE(Ok(Content::SetDir(Content::DefaultDir())));
     }
 };
 
 TEST_F(SceneFiles, EveryFieldKindLoads) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single)));
     GameObject* holder = FindObjectByPath("Holder");
     ASSERT_NE(holder, nullptr);
     auto* k = holder->GetComponent<Kinds>();
@@ -138,7 +139,7 @@ TEST_F(SceneFiles, EveryFieldKindLoads) {
 }
 
 TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single)));
     GameObject* a = FindObjectByPath("Racer A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->tag, "opponent");
@@ -162,9 +163,9 @@ TEST_F(SceneFiles, TemplatesFromJsonKeepTheReferencesOfThePrefabsTheyHold) {
     nlohmann::json holder = {{"name", "Pair"},
                              {"components", {{{"type", "Recorder"}, {"other", {{"ref", "Pair/Mid/Racer/Body"}}}}}},
                              {"children", {{{"name", "Mid"}, {"children", {{{"prefab", "Racer"}}}}}}}};
-    std::string err;
-    GameObject* pair = SceneLoader::TemplateFromJson(holder, "pair.json", &err);
-    ASSERT_NE(pair, nullptr) << err;
+    Result<GameObject*> built = SceneLoader::TemplateFromJson(holder, "pair.json");
+    ASSERT_TRUE(built) << built.ToString();
+    GameObject* pair = *built;
     GameObject* racer = pair->transform()->GetChild(0)->GetChild(0)->gameObject();
     GameObject* body = racer->transform()->Find("Body")->gameObject();
     EXPECT_EQ(pair->GetComponent<Recorder>()->other.get(), body);
@@ -188,17 +189,19 @@ TEST_F(SceneFiles, MistakesNameTheFileThePlaceAndTheObject) {
         {"unknown_key.json", {"objects[0].colour", "unknown object key"}},
         {"syntax.json", {"syntax.json", "not valid JSON"}},
         {"missing_prefab.json", {"objects[0]", "no prefab 'NoSuchPrefab'"}},
+        // A name longer than the system takes for a file once threw out of the file check.
+        {"long_prefab_name.json", {"objects[1]", "no prefab 'RRRR"}},
     };
     for (const Case& c : cases) {
         Runtime::Get().Reset();
-        std::string err = Runtime::Get().LoadSceneNow(kBad + c.file, LoadSceneMode::Single);
+        std::string err = Runtime::Get().LoadSceneNow(kBad + c.file, LoadSceneMode::Single).ToString();
         for (const std::string& f : c.fragments) EXPECT_NE(err.find(f), std::string::npos) << c.file << ": " << err;
         EXPECT_EQ(SceneManager::sceneCount(), 0) << c.file << ": a failed load leaves no half-built scene";
     }
 }
 
 TEST_F(SceneFiles, DumpsShowWorldPlacementAndEveryField) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single)));
     json track = DumpObject(FindObjectByPath("Track"));
     EXPECT_EQ(track["path"], "Track");
     EXPECT_EQ(track["layer"], 2);
@@ -220,20 +223,20 @@ TEST_F(SceneFiles, DumpsShowWorldPlacementAndEveryField) {
     EXPECT_EQ(DumpStatics()["Kinds"]["loads"], 7);
     Runtime::Get().Reset();
     EXPECT_EQ(Kinds::loads, 0) << "statics go back to their registered values on reset";
-    ASSERT_EQ(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("Kinds", LoadSceneMode::Single)));
 
     // Methods by name, with an argument.
     auto* k = FindObjectByPath("Holder")->GetComponent<Kinds>();
-    EXPECT_EQ(CallMethod(k, "SetLabel", MethodArg::Of(std::string("called"))), "");
+    EXPECT_TRUE(Ok(CallMethod(k, "SetLabel", MethodArg::Of(std::string("called")))));
     EXPECT_EQ(k->label, "called");
-    EXPECT_NE(CallMethod(k, "SetLabel", MethodArg::None()), "");
-    EXPECT_NE(CallMethod(k, "Nope", MethodArg::None()).find("no method Nope"), std::string::npos);
+    EXPECT_FALSE(CallMethod(k, "SetLabel", MethodArg::None()).ok());
+    EXPECT_NE(CallMethod(k, "Nope", MethodArg::None()).ToString().find("no method Nope"), std::string::npos);
 }
 
 TEST_F(SceneFiles, LoadsHappenAtTheStartOfTheNextFrame) {
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 3);
     EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(1), "Second");
-    ASSERT_EQ(Runtime::Get().LoadSceneNow("First", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("First", LoadSceneMode::Single)));
     std::vector<std::string> atLoad;
     SceneManager::sceneLoaded().Subscribe([&](Scene* s, LoadSceneMode) {
         journal().push_back("loaded " + s->name);
@@ -263,7 +266,7 @@ TEST_F(SceneFiles, LoadsHappenAtTheStartOfTheNextFrame) {
 }
 
 TEST_F(SceneFiles, AdditiveLoadsKeepTheActiveSceneAndBackgroundLoadsFinishLater) {
-    ASSERT_EQ(Runtime::Get().LoadSceneNow("First", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow("First", LoadSceneMode::Single)));
     Frame();
     auto op = SceneManager::LoadSceneAsync("Second", LoadSceneMode::Additive);
     Frame();

@@ -12,6 +12,7 @@
 #include "render/Camera.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
+#include "support/Ok.h"
 
 namespace hr {
 namespace {
@@ -34,8 +35,7 @@ protected:
         o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
         o.at = at;
         o.width = kW, o.height = kH;
-        std::string error;
-        ASSERT_EQ(TakeShot(o, &error, &shot_), 0) << error;
+        ASSERT_TRUE(test::Ok(TakeShot(o, &shot_)));
     }
     // Pixel at screen coordinates with the origin at the bottom-left (as cameras and canvases count).
     Rgb At(int x, int y) const {
@@ -256,12 +256,11 @@ TEST_F(OffscreenPicture, AShotWritesThePictureItDrew) {
     o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
     o.width = 64, o.height = 96;
     o.out = file;
-    std::string error;
-    ASSERT_EQ(TakeShot(o, &error), 0) << error;
+    ASSERT_TRUE(test::Ok(TakeShot(o)));
     EXPECT_GT(std::filesystem::file_size(file), 100u);
 
     o.width = 0;
-    EXPECT_EQ(TakeShot(o, &error), 2);
+    std::string error = TakeShot(o).ToString();
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 }
 

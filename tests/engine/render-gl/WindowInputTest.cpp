@@ -19,6 +19,7 @@
 #include "core/Input.h"
 #include "core/Runtime.h"
 #include "platform/native/Player.h"
+#include "support/Ok.h"
 
 // X's headers last: their macros (None, True, ...) would spoil ours.
 #include <X11/Xlib.h>
@@ -107,8 +108,7 @@ protected:
         o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-window-test").string();
         o.window.vsync = false;
         player_ = std::make_unique<Player>(o);
-        std::string error;
-        ASSERT_TRUE(player_->Start(&error)) << error;
+        ASSERT_TRUE(test::Ok(player_->Start()));
         x_ = XOpenDisplay(server_->display().c_str());
         ASSERT_NE(x_, nullptr);
         // Without a window manager the keyboard follows the pointer: put it over the window.

@@ -17,6 +17,7 @@
 #include "render/SkinnedMeshRenderer.h"
 #include "render/TextMesh.h"
 #include "render/TrailRenderer.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -29,14 +30,14 @@ protected:
         InitEngine();
         Runtime::Get().Reset();
         savedDir_ = Content::Dir();
-        ASSERT_EQ(Content::SetDir(kDir + "/content"), "");
+        ASSERT_TRUE(Ok(Content::SetDir(kDir + "/content")));
     }
     void TearDown() override {
         Time::timeScale = 1;
         Runtime::Get().Reset();
-        Content::SetDir(savedDir_);
+        EXPECT_TRUE(Ok(Content::SetDir(savedDir_)));
     }
-    void LoadWorld() { ASSERT_EQ(Runtime::Get().LoadSceneNow(kDir + "/world.json", LoadSceneMode::Single), ""); }
+    void LoadWorld() { ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(kDir + "/world.json", LoadSceneMode::Single))); }
     std::string savedDir_;
 };
 
@@ -50,7 +51,7 @@ void ExpectColor(const Color& c, float r, float g, float b, float a) {
 // ---- materials --------------------------------------------------------------------------------
 
 TEST_F(RenderModelsTest, MaterialBlendedHalfwaySitsHalfwayBetweenTwoColours) {
-    MaterialPtr red = Materials::Load("Red"), yellow = Materials::Load("Yellow");
+    MaterialPtr red = Materials::Load("Red").value_or(nullptr), yellow = Materials::Load("Yellow").value_or(nullptr);
     ASSERT_TRUE(red && yellow);
     Material light(*red);
     light.SetInt("_Mode", 3);
@@ -70,7 +71,7 @@ TEST_F(RenderModelsTest, MaterialBlendedHalfwaySitsHalfwayBetweenTwoColours) {
 }
 
 TEST_F(RenderModelsTest, CopyPropertiesCopiesKeywordsAndRenderQueue) {
-    MaterialPtr yellow = Materials::Load("Yellow");
+    MaterialPtr yellow = Materials::Load("Yellow").value_or(nullptr);
     Material m("Standard");
     m.EnableKeyword("_ALPHATEST_ON");
     m.SetFloat("_Extra", 9);
@@ -113,7 +114,7 @@ TEST_F(RenderModelsTest, ReadingMaterialMakesThisRenderersOwnCopy) {
     LoadWorld();
     auto* a = GameObject::Find("LightA")->GetComponent<MeshRenderer>();
     auto* b = GameObject::Find("LightB")->GetComponent<MeshRenderer>();
-    MaterialPtr shared = Materials::Load("Red");
+    MaterialPtr shared = Materials::Load("Red").value_or(nullptr);
     EXPECT_EQ(a->sharedMaterial(), shared);
     EXPECT_EQ(b->sharedMaterial(), shared);
 
@@ -131,7 +132,7 @@ TEST_F(RenderModelsTest, ReadingMaterialMakesThisRenderersOwnCopy) {
     b->SetMaterial(a->material());
     EXPECT_EQ(a->material(), light);
     EXPECT_EQ(b->material(), light);
-    b->material()->CopyPropertiesFromMaterial(*Materials::Load("Yellow"));
+    b->material()->CopyPropertiesFromMaterial(**Materials::Load("Yellow"));
     ExpectColor(a->sharedMaterial()->color(), 1, 1, 0, 1);
 
     // A copy of the object starts from the same material and makes its own on first read.
@@ -145,12 +146,12 @@ TEST_F(RenderModelsTest, ReadingMaterialMakesThisRenderersOwnCopy) {
 }
 
 TEST_F(RenderModelsTest, BadMaterialFileNamesFileAndKey) {
-    std::string err = Runtime::Get().LoadSceneNow(kDir + "/bad_material.json", LoadSceneMode::Single);
+    std::string err = Runtime::Get().LoadSceneNow(kDir + "/bad_material.json", LoadSceneMode::Single).ToString();
     EXPECT_NE(err.find("BadKey.json"), std::string::npos) << err;
     EXPECT_NE(err.find("floors"), std::string::npos) << err;
-    std::string e;
-    EXPECT_EQ(Materials::Load("Missing", &e), nullptr);
-    EXPECT_NE(e.find("Missing"), std::string::npos);
+    auto missing = Materials::Load("Missing");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.ToString().find("Missing"), std::string::npos);
 }
 
 // ---- meshes -----------------------------------------------------------------------------------
@@ -184,18 +185,17 @@ TEST_F(RenderModelsTest, PrimitivesHaveUnitySizesAndFaceOutwards) {
 }
 
 TEST_F(RenderModelsTest, GeneratorsTakeParametersAndRejectUnknownOnes) {
-    auto panel = Mesh::Generate("RoundedPanel", {{"width", 2}, {"height", 1}, {"depth", 0.2f}});
+    auto panel = Mesh::Generate("RoundedPanel", {{"width", 2}, {"height", 1}, {"depth", 0.2f}}).value_or(nullptr);
     ASSERT_TRUE(panel);
     EXPECT_NEAR(panel->bounds().size.x, 2, 1e-4f);
     EXPECT_NEAR(panel->bounds().size.z, 0.2f, 1e-4f);
     EXPECT_FLOAT_EQ(panel->parameters().at("radius"), 0.1f);  // default filled in
-    EXPECT_EQ(Mesh::Generate("RoundedPanel", {{"depth", 0.2f}, {"width", 2}, {"height", 1}}), panel);
-    std::string err;
-    EXPECT_EQ(Mesh::Generate("Cube", {{"wdith", 2}}, &err), nullptr);
-    EXPECT_NE(err.find("wdith"), std::string::npos);
-    EXPECT_EQ(Mesh::Generate("Teapot", {}, &err), nullptr);
-    EXPECT_NE(err.find("Teapot"), std::string::npos);
-    auto box = Mesh::Generate("Cube", {{"x", 2}, {"y", 4}});
+    EXPECT_EQ(Mesh::Generate("RoundedPanel", {{"depth", 0.2f}, {"width", 2}, {"height", 1}}).value_or(nullptr), panel);
+    EXPECT_NE(Mesh::Generate("Cube", {{"wdith", 2}}).ToString().find("wdith"), std::string::npos);
+    EXPECT_NE(Mesh::Generate("Teapot", {}).ToString().find("Teapot"), std::string::npos);
+    EXPECT_NE(Mesh::Generate("Sphere", {{"segments", 1e6f}}).ToString().find("segments"), std::string::npos)
+        << "a mistyped count is refused rather than built";
+    auto box = *Mesh::Generate("Cube", {{"x", 2}, {"y", 4}});
     EXPECT_EQ(box->bounds().size, Vector3(2, 4, 1));
 }
 

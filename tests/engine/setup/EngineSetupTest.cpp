@@ -7,6 +7,7 @@
 #include "physics/MeshCollider.h"
 #include "render/Mesh.h"
 #include "render/MeshRenderer.h"
+#include "support/Ok.h"
 
 namespace hr {
 namespace {
@@ -16,9 +17,9 @@ TEST(EngineSetup, MeshCollidersTakeTheBoundsOfTheirObjectsMesh) {
     Runtime::Get().Reset();
     auto* go = GameObject::Create("Rock");
     auto* r = go->AddComponent<MeshRenderer>();
-    std::string err;
-    r->mesh = Mesh::Generate("Cylinder", {}, &err);
-    ASSERT_TRUE(r->mesh) << err;
+    auto mesh = Mesh::Generate("Cylinder", {});
+    ASSERT_TRUE(test::Ok(mesh));
+    r->mesh = *mesh;
     auto* c = go->AddComponent<MeshCollider>();
     EXPECT_EQ(c->size, r->mesh->bounds().size);
     EXPECT_EQ(c->center, r->mesh->bounds().center);

@@ -5,6 +5,7 @@
 
 #include "support/Recorder.h"
 #include "tween/Tween.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -251,13 +252,13 @@ public:
 TEST_F(TweenControl, SceneFilesNameCurvesAndLoopModes) {
     RegisterComponent<CurveSettings, Behaviour>("CurveSettings", &CurveSettings::Bind);
     const std::string dir = HR_FIXTURES_DIR "/tween/";
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(dir + "named_curves.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(dir + "named_curves.json", LoadSceneMode::Single)));
     auto* settings = GameObject::Find("Blade")->GetComponent<CurveSettings>();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->tweenEaseType, EaseType::easeOutBounce);
     EXPECT_EQ(settings->loopTween, LoopType::pingPong);
 
-    const std::string err = Runtime::Get().LoadSceneNow(dir + "unknown_curve.json", LoadSceneMode::Single);
+    const std::string err = Runtime::Get().LoadSceneNow(dir + "unknown_curve.json", LoadSceneMode::Single).ToString();
     EXPECT_NE(err.find("unknown_curve.json"), std::string::npos) << err;
     EXPECT_NE(err.find("tweenEaseType"), std::string::npos) << err;
 }

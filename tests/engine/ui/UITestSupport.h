@@ -11,6 +11,7 @@
 #include "core/Input.h"
 #include "core/Runtime.h"
 #include "reflect/Registry.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 
@@ -48,7 +49,7 @@ protected:
     void TearDown() override { Runtime::Get().Reset(); }
 
     void Load(const std::string& file) {
-        std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/ui/" + file, LoadSceneMode::Single);
+        std::string err = Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/ui/" + file, LoadSceneMode::Single).ToString();
         ASSERT_EQ(err, "");
         Runtime::Get().Frame(1.0 / 60);
     }

@@ -15,6 +15,7 @@
 #include "ui/RawImage.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -150,7 +151,7 @@ TEST(WidgetsOnLoad, ArePlacedBeforeTheFirstFrame) {
     InitEngine();
     RegisterComponent<ClickLog, Behaviour>("ClickLog", &ClickLog::Bind);
     Runtime::Get().Reset();
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/ui/widgets.json", LoadSceneMode::Single), "");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(std::string(HR_FIXTURES_DIR) + "/ui/widgets.json", LoadSceneMode::Single)));
     // Scripts waking with the scene see the bar hanging from the top edge already.
     EXPECT_NEAR(GameObject::Find("Canvas/Bar")->transform()->position().y, 1280 - 20, 1e-3f);
     Runtime::Get().Reset();

@@ -15,6 +15,7 @@
 #include "support/Pointer.h"
 #include "support/Recorder.h"
 #include "ui/RectTransform.h"
+#include "support/Ok.h"
 
 namespace hr::game {
 namespace {
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         test::RegisterTestTypes();
         Runtime::Get().Reset();
-        ASSERT_EQ(Content::SetDir(Content::DefaultDir()), "");
+        ASSERT_TRUE(test::Ok(Content::SetDir(Content::DefaultDir())));
         logPath_ = (std::filesystem::temp_directory_path() / ("holdrun-handler-" + std::to_string(::getpid()) + ".jsonl"))
                        .string();
         std::filesystem::remove(logPath_);
@@ -42,7 +43,7 @@ protected:
     /// The service with the settings, then the fixture scene; `setUp` may change the handler before it starts.
     void Begin(std::function<void(AdvertHandler&)> setUp = {}) {
         HouseAds().Configure(settings_);
-        ASSERT_EQ(Runtime::Get().LoadSceneNow(kScene, LoadSceneMode::Single), "");
+        ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(kScene, LoadSceneMode::Single)));
         ASSERT_TRUE(AdvertHandler::instance);
         if (setUp) setUp(*AdvertHandler::instance);
         Runtime::Get().Frame(kDt);
@@ -71,7 +72,7 @@ TEST_F(AdvertHandlerTest, TheFirstHandlerLivesOnAndALaterCopyDestroysItself) {
     Begin();
     AdvertHandler* first = AdvertHandler::instance.get();
     EXPECT_EQ(first->gameObject()->scene(), Runtime::Get().keepAliveScene());
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(kScene, LoadSceneMode::Single), "");
+    ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(kScene, LoadSceneMode::Single)));
     RunFor(0.1);
     EXPECT_EQ(AdvertHandler::instance.get(), first);
     EXPECT_EQ(FindObjectByPath("AdvertHandler#2"), nullptr);

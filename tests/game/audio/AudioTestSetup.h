@@ -11,6 +11,7 @@
 #include "core/Time.h"
 #include "game/audio/SoundManager.h"
 #include "platform/Prefs.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 
@@ -26,7 +27,7 @@ protected:
                       ("hr-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json"))
                          .string();
         std::filesystem::remove(prefsFile_);
-        Prefs::Open(prefsFile_);
+        ASSERT_TRUE(test::Ok(Prefs::Open(prefsFile_)));
     }
     void TearDown() override {
         Time::timeScale = 1;
@@ -36,7 +37,7 @@ protected:
     }
     /// Loads the level and runs its first frame (the manager wakes and starts).
     void LoadLevel(const std::string& scene = "Level.json") {
-        ASSERT_EQ(Runtime::Get().LoadSceneNow(AudioFixture(scene), LoadSceneMode::Single), "");
+        ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(AudioFixture(scene), LoadSceneMode::Single)));
         Frames(1);
         ASSERT_TRUE(m());
     }

@@ -9,6 +9,7 @@
 
 #include "AudioTestSetup.h"
 #include "platform/SceneRunner.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -33,10 +34,9 @@ TEST(SoundCapture, TheWavHoldsWhatThePlayerHears) {
     options.audioOut = (dir / "level.wav").string();
     std::ostringstream out;
     SceneRunner runner(options, out);
-    std::string err;
-    ASSERT_TRUE(runner.Start(&err)) << err;
+    ASSERT_TRUE(test::Ok(runner.Start()));
     auto runTo = [&](double t) {
-        while (runner.clock() < t - 1e-9) ASSERT_TRUE(runner.Step(&err)) << err;
+        while (runner.clock() < t - 1e-9) ASSERT_TRUE(test::Ok(runner.Step()));
     };
     using game::SoundManager;
     runTo(0.1);
@@ -62,6 +62,7 @@ TEST(SoundCapture, TheWavHoldsWhatThePlayerHears) {
     AudioClipPtr coin = m->Fx_CoinCollect, music = m->Bg1;
     runner.Finish();
 
+    std::string err;
     AudioClipPtr wav = AudioClip::FromWavFile(options.audioOut, "heard", &err);
     ASSERT_TRUE(wav) << err;
     const int rate = wav->frequency;

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "game/audio/HeliSoundPlay.h"
 #include "physics/Collider.h"
+#include "support/Ok.h"
 
 namespace hr::test {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(SoundManagerTest, WakeMakesTheSourcesAndStartSetsTheirVolumesFromTheSaved
         Runtime::Get().Reset();
         Prefs::SetInt("MusicPreference", c.music);
         Prefs::SetInt("SoundPreference", c.sound);
-        ASSERT_EQ(Runtime::Get().LoadSceneNow(AudioFixture("Level.json"), LoadSceneMode::Single), "");
+        ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(AudioFixture("Level.json"), LoadSceneMode::Single)));
         ASSERT_TRUE(m());
         EXPECT_EQ(SoundManager::musicValue, c.music);
         EXPECT_EQ(SoundManager::soundValue, c.sound);
@@ -57,7 +58,7 @@ TEST_F(SoundManagerTest, WakeMakesTheSourcesAndStartSetsTheirVolumesFromTheSaved
 TEST_F(SoundManagerTest, TheFirstManagerLivesOnAndLaterCopiesDestroyThemselves) {
     LoadLevel();
     SoundManager* first = m();
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(AudioFixture("NextLevel.json"), LoadSceneMode::Single), "");
+    ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(AudioFixture("NextLevel.json"), LoadSceneMode::Single)));
     Frames(2);
     EXPECT_EQ(m(), first);
     EXPECT_FLOAT_EQ(m()->minimumBgValue, 0.3f);
@@ -74,7 +75,7 @@ TEST_F(SoundManagerTest, EverySceneLoadRereadsTheSwitchesAndQuietensTheMusicOneS
     LoadLevel();
     m()->CancelInvoke();                  // the first scene's call
     Prefs::SetInt("MusicPreference", 0);  // as another run of the game would have left it
-    ASSERT_EQ(Runtime::Get().LoadSceneNow(AudioFixture("NextLevel.json"), LoadSceneMode::Single), "");
+    ASSERT_TRUE(test::Ok(Runtime::Get().LoadSceneNow(AudioFixture("NextLevel.json"), LoadSceneMode::Single)));
     Frames(1);
     EXPECT_EQ(SoundManager::musicValue, 0);
     m()->fadeOutSound = false;
@@ -169,7 +170,7 @@ TEST_F(SoundManagerTest, TheSwitchesAreSavedAndComeBackInTheNextRun) {
     Runtime::Get().Reset();
     EXPECT_EQ(SoundManager::soundValue, 1);
     Prefs::Close();
-    Prefs::Open(prefsFile_);
+    ASSERT_TRUE(test::Ok(Prefs::Open(prefsFile_)));
     LoadLevel();
     EXPECT_EQ(SoundManager::soundValue, 0);
     EXPECT_EQ(SoundManager::musicValue, 0);

@@ -36,14 +36,14 @@ protected:
         o.dataDir = data;
         std::ostringstream out;
         SceneRunner runner(o, out);
-        std::string err;
         Journal j;
-        EXPECT_TRUE(runner.Start(&err)) << err;
+        Status started = runner.Start();
+        EXPECT_TRUE(started) << started.ToString();
         j.widest.assign(racers, -1e9f);
         int reached = 0;
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (!runner.Step(&err)) {
-                ADD_FAILURE() << err;
+            if (Status step = runner.Step(); !step) {
+                ADD_FAILURE() << step.ToString();
                 break;
             }
             TweenController* race = TweenController::instance.get();

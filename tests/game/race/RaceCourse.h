@@ -28,10 +28,9 @@ struct CourseSpec {
 };
 
 inline GameObject* Template(const std::string& prefab) {
-    std::string err;
-    GameObject* t = SceneLoader::Template(prefab, &err);
-    EXPECT_TRUE(t) << err;
-    return t;
+    Result<GameObject*> t = SceneLoader::Template(prefab);
+    EXPECT_TRUE(t.ok()) << t.ToString();
+    return t.ok() ? *t : nullptr;
 }
 
 /// A path of waypoints: straight along +Z, or round a circle back onto its first point.

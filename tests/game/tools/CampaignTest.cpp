@@ -1,7 +1,7 @@
 // The campaign's player on the trap courses: holding the pedal from the start sends racers into
-// the deadly parts, the bot sends them only through the gaps it foretells and still brings the
-// whole group over the finish; release-all sends one racer and no more. Deadly contacts are
-// measured here with the physics' own shapes, apart from the bot's sight.
+// the deadly parts and crashes, the bot sends them only through the gaps it foretells and brings
+// the whole group over the finish; release-all sends one racer and no more. Contacts with deadly
+// parts are also measured here with the physics' own shapes, apart from the bot's sight.
 #include <filesystem>
 #include <set>
 
@@ -61,13 +61,15 @@ protected:
 
 TEST_F(CampaignPlay, HoldingFromTheStartRunsIntoTheGateTheBotWaitsForItToOpen) {
     Played hold = Play("Trap1_Script", Policy::hold, 30);
-    EXPECT_EQ(hold.result.result, "won") << "nothing crashes a racer on this course yet; it only touches";
+    EXPECT_EQ(hold.result.result, "crashed") << "and no continue: the hold policy never takes one";
+    EXPECT_EQ(hold.result.crashes, 1);
     EXPECT_GT(hold.touches, 0);
 
     Played bot = Play("Trap1_Script", Policy::bot, 60);
     EXPECT_EQ(bot.result.result, "won");
+    EXPECT_EQ(bot.result.crashes, 0);
     EXPECT_EQ(bot.touches, 0);
-    EXPECT_GT(bot.result.seconds, hold.result.seconds) << "it waits for the gate";
+    EXPECT_GT(bot.result.seconds, 7.5) << "it waits for the gate's loop before sending anyone";
 }
 
 TEST_F(CampaignPlay, TheBotPassesMovingPartsWithoutATouch) {
@@ -91,7 +93,7 @@ TEST_F(CampaignPlay, ARotorAcrossTheRacersLineIsNeverSafeSoTheBotSendsNobody) {
 
 TEST_F(CampaignPlay, ReleaseAllTapsStartAndSendsOnlyTheFirstRacer) {
     Played tap = Play("Trap8_Script", Policy::releaseAll, 10);
-    EXPECT_EQ(tap.result.result, "timeout");
+    EXPECT_NE(tap.result.result, "won");
     EXPECT_EQ(tap.sent, std::set<int>{0});
 }
 

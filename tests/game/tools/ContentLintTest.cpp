@@ -24,11 +24,11 @@ struct Case {
 const Case kCases[] = {
     // Loads that fail, through the engine's loaders.
     {"scenes/NotJson.json", "",
-     "not valid JSON: [json.exception.parse_error.101] parse error at line 2, column 1: syntax error while parsing "
-     "value - unexpected end of input; expected '[', '{', or a literal"},
+     "not valid JSON: parse error at line 2, column 1: syntax error while parsing value - unexpected end of input; "
+     "expected '[', '{', or a literal"},
     {"scenes/MissingPrefab.json", "/objects/1", "no prefab 'Trap99' in {content}/prefabs"},
-    {"scenes/MissingTemplate.json", "/objects/0/components/0/oppTemplate",
-     "prefab: no prefab 'Racer99' in {content}/prefabs (object Race)"},
+    {"scenes/MissingTemplate.json", "/objects/0/components/0/oppTemplate/prefab",
+     "no prefab 'Racer99' in {content}/prefabs (object Race)"},
     {"scenes/MissingMaterial.json", "/objects/0/components/0/materials/0",
      "no material \"Nope\" ({content}/materials/Nope.json not found) (object Wall)"},
     {"scenes/MissingController.json", "/objects/0/components/0/controller",

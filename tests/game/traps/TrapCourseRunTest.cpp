@@ -58,19 +58,31 @@ protected:
         return trap->GetComponent<TrapPipe_Script>()->movingPartAndThierWarning.at(0).warningLightMeshes.at(0).get();
     }
 
+    /// These runs count the whole group through the trap whatever its stage, so the racers' death
+    /// sensors are switched off: a closed trap would otherwise crash the first racer it catches.
+    static void SpareTheRacers() {
+        TweenController* race = TweenController::instance.get();
+        if (!race) return;
+        for (TweenController::OppCar& racer : race->oppCars)
+            if (GameObject* car = racer.car.get())
+                if (Transform* sensor = car->transform()->Find("MovingCharacter/Sensors/DeathSensor"))
+                    sensor->gameObject()->SetActive(false);
+    }
+
     Journal Run(const std::string& fixture, double seconds) {
         const std::string dir = std::string(HR_FIXTURES_DIR) + "/traps/";
         hr::test::QuietRun run(dir + fixture + ".json", dir + "hold.json", seconds, "traps");
         SceneRunner& runner = run.runner();
-        std::string err;
         Journal j;
         LogCapture log;
-        EXPECT_TRUE(runner.Start(&err)) << err;
+        Status started = runner.Start();
+        EXPECT_TRUE(started) << started.ToString();
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (!runner.Step(&err)) {
-                ADD_FAILURE() << err;
+            if (Status step = runner.Step(); !step) {
+                ADD_FAILURE() << step.ToString();
                 break;
             }
+            SpareTheRacers();
             GameObject* trap = GameObject::Find("Trap");
             auto* status = trap->GetComponent<TrapStatus>();
             auto* crossing = GameObject::Find("Trap/Crossing")->GetComponent<TrapCrossedScript>();

@@ -39,9 +39,9 @@ void VisitTree(GameObject* go, const std::function<void(GameObject*)>& visit) {
 
 TEST_P(TrapPrefabsTest, LoadsWiredAndShowsItsCycleOnItsLamps) {
     const PrefabCase& c = GetParam();
-    std::string error;
-    GameObject* prefab = SceneLoader::Template(c.prefab, &error);
-    ASSERT_NE(prefab, nullptr) << error;
+    Result<GameObject*> made = SceneLoader::Template(c.prefab);
+    ASSERT_TRUE(made.ok()) << made.ToString();
+    GameObject* prefab = *made;
     GameObject* trap = Instantiate(prefab, Vector3(0, 0, 20), Quaternion(1, 0, 0, 0));
     auto* root = trap->GetComponent<TrapParentObject>();
     ASSERT_NE(root, nullptr);

@@ -10,6 +10,7 @@
 #include "audio/AudioOutput.h"
 #include "core/Content.h"
 #include "core/Runtime.h"
+#include "platform/Http.h"
 #include "render/RenderTypes.h"
 
 namespace hr {
@@ -18,31 +19,26 @@ Player::Player(PlayOptions options) : options_(std::move(options)) {}
 
 Player::~Player() { Finish(); }
 
-bool Player::Start(std::string* error) {
+Status Player::Start() {
     RunnerOptions run = options_.run;
     run.dump = "none";
     if (run.scene.empty()) {
         // No scene named: the first one of the build list, as the game starts.
         std::string dir = run.contentDir.empty() ? Content::DefaultDir() : run.contentDir;
-        if (std::string err = Content::SetDir(dir); !err.empty()) {
-            *error = err;
-            return false;
-        }
+        HR_TRY(Content::SetDir(dir));
         run.scene = Content::SceneNameAt(0);
-        if (run.scene.empty()) {
-            *error = dir + "/build.json lists no scene to start with";
-            return false;
-        }
+        if (run.scene.empty()) return Status::Fail(dir + "/build.json", "", "lists no scene to start with");
     }
-    if (!window_.Open(options_.window, error)) return false;
-    if (!renderer_.Init(error)) return false;
+    HR_TRY(window_.Open(options_.window));
+    HR_TRY(renderer_.Init());
     runner_ = std::make_unique<SceneRunner>(run, std::cout);
-    if (!runner_->Start(error)) return false;
+    HR_TRY(runner_->Start());
+    Http::SetLockstep(false);  // replies arrive as the network delivers them, frames never wait
     AudioOutput::OpenDevice();  // without one the game plays silent
     started_ = true;
     Screen::SetSize(window_.framebufferWidth(), window_.framebufferHeight());
     last_ = glfwGetTime();
-    return true;
+    return {};
 }
 
 bool Player::Frame() {
@@ -71,13 +67,13 @@ void Player::Finish() {
     AudioOutput::Close();
 }
 
-int Play(const PlayOptions& options, std::string* error) {
+Status Play(const PlayOptions& options) {
     Player player(options);
-    if (!player.Start(error)) return 2;
+    HR_TRY(player.Start());
     while (player.Frame()) {
     }
     player.Finish();
-    return 0;
+    return {};
 }
 
 }  // namespace hr

@@ -24,8 +24,8 @@ public:
     explicit Player(PlayOptions options);
     ~Player();
 
-    /// Opens the window and starts the scene. False and `error` set when either fails.
-    bool Start(std::string* error);
+    /// Opens the window and starts the scene; a problem when either fails.
+    Status Start();
     /// One frame: window events, the game's frame on the wall clock, drawing, showing.
     /// False once the window is closing.
     bool Frame();
@@ -43,7 +43,8 @@ private:
     bool started_ = false;
 };
 
-/// Start, frames until the window closes, Finish. Returns 0, or 2 with `error` set.
-int Play(const PlayOptions& options, std::string* error);
+/// Start, frames until the window closes, Finish; a problem when it cannot start (`holdrun play`
+/// then exits with code 2).
+Status Play(const PlayOptions& options);
 
 }  // namespace hr

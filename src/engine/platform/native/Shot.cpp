@@ -9,11 +9,10 @@
 
 namespace hr {
 
-int TakeShot(const ShotOptions& options, std::string* error, ShotResult* result) {
-    if (!(options.at >= 0)) {
-        *error = "--at must be a time in seconds, 0 or more";
-        return 2;
-    }
+Status TakeShot(const ShotOptions& options, ShotResult* result) {
+    if (!(options.at >= 0)) return Status::Fail("", "--at", "must be a time in seconds, 0 or more");
+    if (options.run.dt > 0 && !(options.at / options.run.dt < 2147483647.0))
+        return Status::Fail("", "--at", "is more frames than a run can count");
     RunnerOptions run = options.run;
     run.dump = "none";
     run.seconds = options.at;
@@ -24,29 +23,29 @@ int TakeShot(const ShotOptions& options, std::string* error, ShotResult* result)
     // The picture's size is the screen the cameras and canvases lay themselves out for.
     Screen::SetSize(options.width, options.height);
     EglOffscreen target;
-    if (!target.Create(options.width, options.height, error)) return 2;
+    HR_TRY(target.Create(options.width, options.height));
     GlRenderer renderer;
-    if (!renderer.Init(error)) return 2;
+    HR_TRY(renderer.Init());
 
-    if (!runner.Start(error)) return 2;
+    HR_TRY(runner.Start());
     Screen::SetSize(options.width, options.height);
     const int frames = static_cast<int>(std::llround(options.at / run.dt));
     while (runner.frame() < frames) {
-        if (!runner.Step(error)) {
+        if (Status stepped = runner.Step(); !stepped) {
             runner.Finish();
-            return 2;
+            return stepped;
         }
     }
     target.Bind();
     renderer.Render(options.width, options.height);
     std::vector<uint8_t> pixels = target.ReadPixels();
     runner.Finish();
-    if (!options.out.empty() && !WritePng(options.out, options.width, options.height, pixels, error)) return 2;
+    if (!options.out.empty()) HR_TRY(WritePng(options.out, options.width, options.height, pixels));
     if (result) {
         result->rgba = std::move(pixels);
         result->stats = renderer.stats();
     }
-    return 0;
+    return {};
 }
 
 }  // namespace hr

@@ -24,7 +24,8 @@ struct ShotResult {
     RenderStats stats;
 };
 
-/// Runs, draws and writes the picture. Returns 0, or 2 with `error` set.
-int TakeShot(const ShotOptions& options, std::string* error, ShotResult* result = nullptr);
+/// Runs, draws and writes the picture; a problem (a bad option, file or event; no GL) names what
+/// went wrong, and `holdrun shot` then exits with code 2.
+Status TakeShot(const ShotOptions& options, ShotResult* result = nullptr);
 
 }  // namespace hr

@@ -25,12 +25,10 @@ Window::~Window() {
     if (--openWindows == 0) glfwTerminate();
 }
 
-bool Window::Open(const WindowOptions& options, std::string* error) {
+Status Window::Open(const WindowOptions& options) {
     glfwSetErrorCallback(&OnGlfwError);
-    if (openWindows == 0 && !glfwInit()) {
-        *error = "the window system cannot be reached (" + lastGlfwError + "); is DISPLAY set?";
-        return false;
-    }
+    if (openWindows == 0 && !glfwInit())
+        return Status::Fail("", "", "the window system cannot be reached (" + lastGlfwError + "); is DISPLAY set?");
     ++openWindows;
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -46,9 +44,8 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
         window_ = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     }
     if (!window_) {
-        *error = "no window with an OpenGL ES 3.0 context (" + lastGlfwError + ")";
         if (--openWindows == 0) glfwTerminate();
-        return false;
+        return Status::Fail("", "", "no window with an OpenGL ES 3.0 context (" + lastGlfwError + ")");
     }
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);
@@ -59,7 +56,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwGetWindowPos(window_, &windowedX_, &windowedY_);
     glfwGetWindowSize(window_, &windowedW_, &windowedH_);
     if (options.fullscreen) ToggleFullscreen();
-    return true;
+    return {};
 }
 
 bool Window::ShouldClose() const { return !window_ || glfwWindowShouldClose(window_); }

@@ -10,6 +10,8 @@
 
 struct GLFWwindow;
 
+#include "core/Status.h"
+
 namespace hr {
 
 struct WindowOptions {
@@ -27,8 +29,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Opens the window and makes its GL context current. False and `error` set when it cannot.
-    bool Open(const WindowOptions& options, std::string* error);
+    /// Opens the window and makes its GL context current; a problem when it cannot.
+    Status Open(const WindowOptions& options);
     bool ShouldClose() const;
     void RequestClose();
     /// Handles the window system's pending events (input reaches Input and the UI queue here).

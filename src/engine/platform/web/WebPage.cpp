@@ -49,7 +49,7 @@ EM_BOOL OnKeyEvent(int type, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
+Status WebPage::Open(const std::string& canvasSelector) {
     selector_ = canvasSelector;
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -58,10 +58,8 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
     attrs.depth = EM_TRUE;
     attrs.antialias = EM_TRUE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector_.c_str(), &attrs);
-    if (context <= 0) {
-        *error = "this browser gives no WebGL 2 context; Holdrun needs WebGL 2 (a current Chrome, Firefox or Safari)";
-        return false;
-    }
+    if (context <= 0)
+        return Status::At(selector_, "this browser gives no WebGL 2 context; Holdrun needs WebGL 2 (a current Chrome, Firefox or Safari)");
     emscripten_webgl_make_context_current(context);
     const char* target = selector_.c_str();
     emscripten_set_mousedown_callback(target, this, EM_TRUE, &OnMouse);
@@ -75,7 +73,7 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &OnKeyEvent);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &OnKeyEvent);
     Fit();
-    return true;
+    return Status::Ok();
 }
 
 void WebPage::Fit() {

@@ -5,15 +5,16 @@
 
 #include <string>
 
+#include "core/Status.h"
 #include "platform/PointerFeed.h"
 
 namespace hr {
 
 class WebPage {
 public:
-    /// Creates the WebGL 2 context on the canvas (CSS selector) and listens for input. False and
-    /// `error` set when the browser gives no WebGL 2.
-    bool Open(const std::string& canvasSelector, std::string* error);
+    /// Creates the WebGL 2 context on the canvas (CSS selector) and listens for input. Fails when
+    /// the browser gives no WebGL 2.
+    Status Open(const std::string& canvasSelector);
     /// Matches the drawing buffer to the canvas's displayed size; call once a frame.
     void Fit();
     int width() const { return width_; }

@@ -3,6 +3,9 @@
 #include <emscripten.h>
 
 #include "platform/Haptics.h"
+#include "platform/Http.h"
+#include "platform/UrlOpener.h"
+#include "platform/web/WebNetwork.h"
 
 namespace hr {
 namespace {
@@ -23,6 +26,8 @@ void InstallWebServices() {
             case HapticKind::Failure: Vibrate(30, 60, 30); break;
         }
     });
+    Http::SetBackend(MakeBrowserHttpBackend());
+    UrlOpener::SetBackend(MakeBrowserUrlOpener());
 }
 
 }  // namespace hr

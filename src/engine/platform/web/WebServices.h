@@ -1,4 +1,5 @@
-// The browser's stand-ins for the device services: haptic pulses through navigator.vibrate.
+// The browser's stand-ins for the device services: haptic pulses through navigator.vibrate, HTTPS
+// requests through fetch(), store pages opened with window.open.
 #pragma once
 
 namespace hr {

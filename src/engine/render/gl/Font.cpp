@@ -189,18 +189,13 @@ std::string Font::DefaultPath() {
 #endif
 }
 
-bool Font::Load(const std::string& path, std::string* error) {
+Status Font::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": the font cannot be read";
-        return false;
-    }
+    if (!in) return Status::Fail(path, "", "the font cannot be read");
     std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        *error = path + ": not a TrueType font";
-        return false;
-    }
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+        return Status::Fail(path, "", "not a TrueType font");
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     float em = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
@@ -210,10 +205,8 @@ bool Font::Load(const std::string& path, std::string* error) {
     const int margin = static_cast<int>(std::ceil(kBoldGrowth));
     Band regular, bold;
     if (!PackBand(ttf, kAtlasWidth, kBakeSize, 0, &regular) ||
-        !PackBand(ttf, kAtlasWidth, kBakeSize, margin, &bold)) {
-        *error = path + ": the glyphs do not fit the atlas";
-        return false;
-    }
+        !PackBand(ttf, kAtlasWidth, kBakeSize, margin, &bold))
+        return Status::Fail(path, "", "the glyphs do not fit the atlas");
     Embolden(&bold, kAtlasWidth, kBoldGrowth, margin);
 
     // The white block, the regular band, the bold band; rows rounded up so the first mip levels
@@ -242,7 +235,7 @@ bool Font::Load(const std::string& path, std::string* error) {
     };
     place(regular, kWhiteRows, glyphs_);
     place(bold, kWhiteRows + regular.rows, boldGlyphs_);
-    return true;
+    return {};
 }
 
 const Font::Glyph* Font::Find(uint32_t cp, bool bold) const {

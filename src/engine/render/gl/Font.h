@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Status.h"
 #include "core/Math.h"
 
 namespace hr::gl {
@@ -44,8 +45,8 @@ struct TextStyle {
 
 class Font {
 public:
-    /// Reads and bakes a TrueType file. False and `error` set when it is missing or unreadable.
-    bool Load(const std::string& path, std::string* error);
+    /// Reads and bakes a TrueType file; a problem when it is missing or unreadable.
+    Status Load(const std::string& path);
     bool loaded() const { return !atlas_.empty(); }
 
     int atlasWidth() const { return kAtlasWidth; }

@@ -30,18 +30,14 @@ GLuint Compile(GLenum kind, const char* source, std::string* log) {
 
 }  // namespace
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string* error) {
+Result<GLuint> BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, &log);
-    if (!vs) {
-        *error = std::string(name) + " vertex shader: " + log;
-        return 0;
-    }
+    if (!vs) return Status::Fail("", std::string(name) + " vertex shader", log);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, &log);
     if (!fs) {
         glDeleteShader(vs);
-        *error = std::string(name) + " fragment shader: " + log;
-        return 0;
+        return Status::Fail("", std::string(name) + " fragment shader", log);
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
@@ -52,9 +48,9 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (ok) return p;
-    *error = std::string(name) + " program: " + InfoLog(p, glGetProgramiv, glGetProgramInfoLog);
+    Status failed = Status::Fail("", std::string(name) + " program", InfoLog(p, glGetProgramiv, glGetProgramInfoLog));
     glDeleteProgram(p);
-    return 0;
+    return failed;
 }
 
 std::string TakeErrors() {

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "core/Status.h"
+
 namespace hr::gl {
 
-/// Compiles and links a program; 0 and `error` set (with the compiler's log) when it fails.
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource, std::string* error);
+/// Compiles and links a program, or the problem with the compiler's log.
+Result<GLuint> BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
 /// The GL error names of everything raised since the last call, "" when none.
 std::string TakeErrors();

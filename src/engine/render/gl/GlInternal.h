@@ -17,12 +17,14 @@
 #include "render/gl/Font.h"
 #include "render/gl/GlApi.h"
 #include "render/gl/GlRenderer.h"
+#include "ui/EventSystem.h"
 
 namespace hr {
 class Camera;
 class Image;
 class Text;
 class LineRenderer;
+class MeshRenderer;
 class ParticleSystem;
 class SkinnedMeshRenderer;
 class TextMesh;
@@ -193,7 +195,7 @@ struct GlRendererImpl {
     std::vector<rig::PartPose> rigParts;
 
     // ---- setup (GlRenderer.cpp) ----
-    bool Init(std::string* error);
+    Status Init();
     void Render(int w, int h);
     /// Adds a draw call just made to the frame's stats.
     void CountDraw(GLenum mode, GLsizei count, GLsizei instances = 1);
@@ -212,6 +214,7 @@ struct GlRendererImpl {
     void CollectWorld();
     bool Visible(const Bounds& worldBounds) const;
     void AddMesh(const std::shared_ptr<Mesh>& mesh, const MaterialPtr& material, const glm::mat4& model, int order);
+    void AddMeshRenderer(MeshRenderer* r);
     void AddRig(SkinnedMeshRenderer* r);
     void AddSprites(const DrawState& state, int queue, int order, const Vector3& center, size_t firstStaged);
     void Clear(Camera* cam);
@@ -255,6 +258,7 @@ struct GlRendererImpl {
     void UiImage(Image* img, const glm::mat4& toScreen, const Rect& r, const Color& c);
     void UiText(Text* t, const glm::mat4& toScreen, const Rect& r, const Color& c);
     std::vector<SpriteVertex> uiScratch;
+    std::vector<DrawnGraphic> uiItems;  // the UI's draw list, kept between frames for its storage
 };
 
 /// Which draw state a material asks for (blend factors, depth writes, culling, texture).

@@ -17,7 +17,7 @@ struct GlRenderer::Impl : gl::GlRendererImpl {};
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
-bool GlRenderer::Init(std::string* error) { return impl_->Init(error); }
+Status GlRenderer::Init() { return impl_->Init(); }
 void GlRenderer::Render(int width, int height) { impl_->Render(width, height); }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
 
@@ -87,17 +87,23 @@ GLenum GlFactor(BlendFactor f) {
 
 }  // namespace
 
-bool GlRendererImpl::Init(std::string* error) {
-    meshPrograms[0] = BuildProgram("flat mesh", shaders::kMeshVertex, shaders::kMeshFragmentFlat, error);
-    if (!meshPrograms[0]) return false;
-    meshPrograms[1] = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (!meshPrograms[1]) return false;
-    meshPrograms[2] = BuildProgram("cutout mesh", shaders::kMeshVertex, shaders::MeshFragmentCutout(), error);
-    if (!meshPrograms[2]) return false;
-    spriteProgram = BuildProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error);
-    if (!spriteProgram) return false;
-    skyProgram = BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (!skyProgram) return false;
+Status GlRendererImpl::Init() {
+    struct Build {
+        GLuint* program;
+        const char* name;
+        const char* vertex;
+        const char* fragment;
+    };
+    const Build builds[] = {{&meshPrograms[0], "flat mesh", shaders::kMeshVertex, shaders::kMeshFragmentFlat},
+                            {&meshPrograms[1], "mesh", shaders::kMeshVertex, shaders::kMeshFragment},
+                            {&meshPrograms[2], "cutout mesh", shaders::kMeshVertex, shaders::MeshFragmentCutout()},
+                            {&spriteProgram, "sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
+                            {&skyProgram, "sky", shaders::kSkyVertex, shaders::kSkyFragment}};
+    for (const Build& b : builds) {
+        Result<GLuint> program = BuildProgram(b.name, b.vertex, b.fragment);
+        if (!program) return program.status();
+        *b.program = *program;
+    }
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int k = 0; k < 3; ++k) {
@@ -140,23 +146,15 @@ bool GlRendererImpl::Init(std::string* error) {
     std::vector<uint8_t> puff = RadialTexture(64, 1.8f, true);
     particleTexture = MakeTexture(64, 64, puff.data(), true, false);
 
-    std::string fontError;
-    if (font.Load(Font::DefaultPath(), &fontError)) {
-        const int w = font.atlasWidth(), h = font.atlasHeight();
-        fontTexture = MakeTexture(w, h, WhiteWithAlpha(font.atlas()).data(), false, false);
-        UploadCoverageMips(font.atlas(), w, h);
-        // One mip level per pixel is plenty for text and cheaper to sample than blending two.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    } else {
-        *error = fontError;
-        return false;
-    }
+    HR_TRY(font.Load(Font::DefaultPath()));
+    const int w = font.atlasWidth(), h = font.atlasHeight();
+    fontTexture = MakeTexture(w, h, WhiteWithAlpha(font.atlas()).data(), false, false);
+    UploadCoverageMips(font.atlas(), w, h);
+    // One mip level per pixel is plenty for text and cheaper to sample than blending two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     std::string glErr = TakeErrors();
-    if (!glErr.empty()) {
-        *error = "renderer setup raised " + glErr;
-        return false;
-    }
-    return true;
+    if (!glErr.empty()) return Status::Fail("", "", "renderer setup raised " + glErr);
+    return {};
 }
 
 void GlRendererImpl::CountDraw(GLenum mode, GLsizei count, GLsizei instanceCount) {

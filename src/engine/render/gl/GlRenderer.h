@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "core/Status.h"
+
 namespace hr {
 
 /// What the last Render drew.
@@ -32,8 +34,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Builds shaders and buffers in the current GL context. False and `error` set when it fails.
-    bool Init(std::string* error);
+    /// Builds shaders and buffers in the current GL context; a problem says what failed.
+    Status Init();
     /// Draws one frame into the bound framebuffer, `width` x `height` pixels.
     void Render(int width, int height);
     const RenderStats& stats() const;

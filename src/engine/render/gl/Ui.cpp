@@ -5,13 +5,11 @@
 // of labels and panels is one draw; pictures split batches only where their texture changes.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/GameObject.h"
 #include "render/gl/GlInternal.h"
-#include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
 #include "ui/Image.h"
@@ -24,14 +22,6 @@ namespace hr::gl {
 namespace {
 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// The canvas at the top of a graphic's tree decides how the tree is drawn.
-Canvas* RootCanvas(Graphic* g) {
-    Canvas* root = nullptr;
-    for (Transform* t = g->transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
-    return root;
-}
 
 // Where a ray from `c` along `d` leaves the rectangle (c inside or on its border).
 Vector2 ExitPoint(const Rect& r, Vector2 c, Vector2 d) {
@@ -210,15 +200,8 @@ void GlRendererImpl::UiText(Text* t, const glm::mat4& toScreen, const Rect& r, c
 
 void GlRendererImpl::DrawUi() {
     EventSystem::UpdateLayout();
-    std::vector<Graphic*> graphics;
-    EventSystem::CollectGraphics(graphics);
-    if (graphics.empty()) return;
-
-    // Buttons tint their target graphics by state.
-    std::unordered_map<const Graphic*, Color> tints;
-    for (Graphic* g : graphics)
-        for (Button* b : g->gameObject()->GetComponents<Button>())
-            if (b->enabled() && b->graphic()) tints[b->graphic()] = b->CurrentTint();
+    EventSystem::CollectDrawList(uiItems);
+    if (uiItems.empty()) return;
 
     struct Run {
         GLuint texture;
@@ -237,16 +220,15 @@ void GlRendererImpl::DrawUi() {
         uiScratch.clear();
     };
 
-    for (Graphic* g : graphics) {
+    for (const DrawnGraphic& item : uiItems) {
+        Graphic* g = item.graphic;
         RectTransform* rt = g->rectTransform();
-        Canvas* root = RootCanvas(g);
-        if (!rt || !root) continue;
-        bool world = root->renderMode == RenderMode::WorldSpace;
+        if (!rt || !item.rootCanvas) continue;
+        bool world = item.rootCanvas->renderMode == RenderMode::WorldSpace;
         if (world && width > 0 && !PickCamera()) continue;
         const glm::mat4& toScreen = rt->localToWorldMatrix();
         Rect r = rt->rect();
-        Color color = g->color;
-        if (auto it = tints.find(g); it != tints.end()) color = Mul(color, it->second);
+        Color color = item.tinted ? Mul(g->color, item.tint) : g->color;
         if (color.a <= 0.001f) continue;
 
         GLuint texture = fontTexture;
@@ -262,8 +244,7 @@ void GlRendererImpl::DrawUi() {
             UiQuad(toScreen, r.min(), r.max(), uv.min(), uv.max(), PackColor(color));
         }
         if (uiScratch.empty()) continue;
-        Outline* outline = g->gameObject()->GetComponent<Outline>();
-        if (outline && outline->enabled()) {
+        if (Outline* outline = item.outline) {
             // Four shifted copies in the effect colour under the graphic.
             std::vector<SpriteVertex> body = uiScratch;
             uiScratch.clear();

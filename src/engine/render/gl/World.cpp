@@ -1,5 +1,5 @@
-// The 3D pass: the camera, lights, walking the live objects into draw lists, culling, sorting and
-// batching. Opaque draws go front to back within their render queue, one instanced draw per mesh
+// The 3D pass: the camera, lights, the enabled renderers (RenderLists) into draw lists, culling,
+// sorting and batching. Opaque draws go front to back within their render queue, one instanced draw per mesh
 // and state; transparent draws (queue above 2500, or a blending material) go back to front, a
 // see-through rig as one body (its parts into depth, then in colour where nearest).
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "render/LineRenderer.h"
 #include "render/MeshRenderer.h"
 #include "render/ParticleSystem.h"
+#include "render/RenderLists.h"
 #include "render/SkinnedMeshRenderer.h"
 #include "render/TextMesh.h"
 #include "render/TrailRenderer.h"
@@ -48,19 +49,6 @@ uint64_t StateKey(const DrawState& s) {
     uint64_t cut = s.cutoff < 0 ? 0 : uint64_t(std::lround(std::min(s.cutoff, 1.0f) * 254)) + 1;
     return (uint64_t(s.texture) << 32) | (cut << 16) | (uint64_t(s.src) << 12) | (uint64_t(s.dst) << 8) | (uint64_t(s.zWrite) << 4) |
            (uint64_t(s.premultiply) << 3) | (uint64_t(s.cull) << 1) | uint64_t(s.flip);
-}
-
-void WalkActive(GameObject* go, const std::function<void(GameObject*)>& visit) {
-    if (!go->activeSelf()) return;
-    visit(go);
-    for (Transform* t : go->transform()->children()) WalkActive(t->gameObject(), visit);
-}
-
-void WalkWorld(const std::function<void(GameObject*)>& visit) {
-    Runtime& rt = Runtime::Get();
-    for (const auto& s : rt.scenes())
-        for (GameObject* root : s->roots) WalkActive(root, visit);
-    for (GameObject* root : rt.keepAliveScene()->roots) WalkActive(root, visit);
 }
 
 }  // namespace
@@ -104,21 +92,17 @@ void GlRendererImpl::CollectLights() {
         Vector3 color;
     };
     std::vector<Point> points;
-    WalkWorld([&](GameObject* go) {
-        for (Component* c : go->components()) {
-            auto* l = dynamic_cast<Light*>(c);
-            if (!l || !l->enabled()) continue;
-            Vector3 col = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
-            if (l->type == LightType::Directional) {
-                if (sun) continue;
-                sun = true;
-                lights.dir = -Normalized(l->transform()->forward());
-                lights.color = col;
-            } else {
-                Vector3 p = l->transform()->position();
-                Vector3 d = p - camPos;
-                points.push_back({Dot(d, d), Vector4(p, 1.0f / std::max(l->range, 1e-3f)), col});
-            }
+    RenderLists::Get().lights.ForEach([&](Light* l) {
+        Vector3 col = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        if (l->type == LightType::Directional) {
+            if (sun) return;
+            sun = true;
+            lights.dir = -Normalized(l->transform()->forward());
+            lights.color = col;
+        } else {
+            Vector3 p = l->transform()->position();
+            Vector3 d = p - camPos;
+            points.push_back({Dot(d, d), Vector4(p, 1.0f / std::max(l->range, 1e-3f)), col});
         }
     });
     if (sun) {
@@ -170,7 +154,7 @@ const std::shared_ptr<Mesh>& GlRendererImpl::Lod(const std::shared_ptr<Mesh>& me
             if (!p.count("segments") || p["segments"] <= segments) return nullptr;
             p["segments"] = segments;
             if (p.count("rings")) p["rings"] = std::min(p["rings"], rings);
-            return Mesh::Generate(gen, p);
+            return Mesh::Generate(gen, p).value_or(nullptr);
         };
         set.medium = make(10, gen == "Sphere" ? 6 : 3);
         set.coarse = make(6, gen == "Sphere" ? 4 : 2);
@@ -221,31 +205,36 @@ void GlRendererImpl::CollectWorld() {
     bodyParts.clear();
     sprites.clear();
     staged.clear();
-    WalkWorld([&](GameObject* go) {
-        if (!((uint32_t(cullingMask) >> (go->layer & 31)) & 1u)) return;
-        for (Component* c : go->components()) {
-            if (auto* r = dynamic_cast<Renderer*>(c)) {
-                if (!r->enabled()) continue;
-                if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-                    if (!mr->mesh) continue;
-                    const glm::mat4& m = mr->transform()->localToWorldMatrix();
-                    if (mr->sharedMaterials.empty()) AddMesh(mr->mesh, nullptr, m, mr->sortingOrder);
-                    for (const MaterialPtr& mat : mr->sharedMaterials) AddMesh(mr->mesh, mat, m, mr->sortingOrder);
-                } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-                    if (!sr->rig.empty()) AddRig(sr);
-                    if (sr->mesh) AddMesh(sr->mesh, sr->sharedMaterial(), sr->transform()->localToWorldMatrix(), sr->sortingOrder);
-                } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
-                    AddTrail(tr);
-                } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-                    AddLine(lr);
-                }
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-                AddParticles(ps);
-            } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-                AddTextMesh(tm);
+    auto seen = [&](const Component* c) { return (uint32_t(cullingMask) >> (c->gameObject()->layer & 31)) & 1u; };
+    RenderLists& lists = RenderLists::Get();
+    lists.renderers.ForEach([&](Renderer* r) {
+        if (!seen(r)) return;
+        switch (r->drawKind()) {
+            case Renderer::DrawKind::Mesh: AddMeshRenderer(static_cast<MeshRenderer*>(r)); break;
+            case Renderer::DrawKind::Skinned: {
+                auto* sr = static_cast<SkinnedMeshRenderer*>(r);
+                if (!sr->rig.empty()) AddRig(sr);
+                if (sr->mesh) AddMesh(sr->mesh, sr->sharedMaterial(), sr->transform()->localToWorldMatrix(), sr->sortingOrder);
+                break;
             }
+            case Renderer::DrawKind::Trail: AddTrail(static_cast<TrailRenderer*>(r)); break;
+            case Renderer::DrawKind::Line: AddLine(static_cast<LineRenderer*>(r)); break;
+            case Renderer::DrawKind::Other: break;
         }
     });
+    lists.particles.ForEach([&](ParticleSystem* ps) {
+        if (seen(ps)) AddParticles(ps);
+    });
+    lists.texts.ForEach([&](TextMesh* tm) {
+        if (seen(tm)) AddTextMesh(tm);
+    });
+}
+
+void GlRendererImpl::AddMeshRenderer(MeshRenderer* mr) {
+    if (!mr->mesh) return;
+    const glm::mat4& m = mr->transform()->localToWorldMatrix();
+    if (mr->sharedMaterials.empty()) AddMesh(mr->mesh, nullptr, m, mr->sortingOrder);
+    for (const MaterialPtr& mat : mr->sharedMaterials) AddMesh(mr->mesh, mat, m, mr->sortingOrder);
 }
 
 void GlRendererImpl::Clear(Camera* cam) {

@@ -33,28 +33,20 @@ EglOffscreen::~EglOffscreen() {
     eglTerminate(dpy);
 }
 
-bool EglOffscreen::Create(int width, int height, std::string* error) {
+Status EglOffscreen::Create(int width, int height) {
     const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!clientExts || !std::strstr(clientExts, "EGL_MESA_platform_surfaceless")) {
-        *error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); install Mesa's libegl-mesa0";
-        return false;
-    }
+    if (!clientExts || !std::strstr(clientExts, "EGL_MESA_platform_surfaceless")) 
+        return Status::Fail("", "", "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless); install Mesa's libegl-mesa0");
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) {
-        *error = "EGL lacks eglGetPlatformDisplayEXT";
-        return false;
-    }
+    if (!getPlatformDisplay) 
+        return Status::Fail("", "", "EGL lacks eglGetPlatformDisplayEXT");
     EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) {
-        *error = EglError("eglInitialize on the surfaceless platform");
-        return false;
-    }
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) 
+        return Status::Fail("", "", EglError("eglInitialize on the surfaceless platform"));
     display_ = dpy;
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        *error = EglError("eglBindAPI(GLES)");
-        return false;
-    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) 
+        return Status::Fail("", "", EglError("eglBindAPI(GLES)"));
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
                                     EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
@@ -64,16 +56,12 @@ bool EglOffscreen::Create(int width, int height, std::string* error) {
     if (eglChooseConfig(dpy, configAttribs, &config, 1, &count) && count > 0) chosen = config;
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext ctx = eglCreateContext(dpy, chosen, EGL_NO_CONTEXT, contextAttribs);
-    if (ctx == EGL_NO_CONTEXT) {
-        *error = EglError("eglCreateContext(GLES 3.0)");
-        return false;
-    }
+    if (ctx == EGL_NO_CONTEXT) 
+        return Status::Fail("", "", EglError("eglCreateContext(GLES 3.0)"));
     context_ = ctx;
-    if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
-        *error = EglError("eglMakeCurrent without a surface");
-        return false;
-    }
-    return Resize(width, height, error);
+    if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) 
+        return Status::Fail("", "", EglError("eglMakeCurrent without a surface"));
+    return Resize(width, height);
 }
 
 void EglOffscreen::DestroyTarget() {
@@ -83,11 +71,9 @@ void EglOffscreen::DestroyTarget() {
     fbo_ = color_ = depth_ = 0;
 }
 
-bool EglOffscreen::Resize(int width, int height, std::string* error) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-        *error = "picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range (1..8192)";
-        return false;
-    }
+Status EglOffscreen::Resize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) 
+        return Status::Fail("", "", "picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range (1..8192)");
     DestroyTarget();
     width_ = width;
     height_ = height;
@@ -101,11 +87,9 @@ bool EglOffscreen::Resize(int width, int height, std::string* error) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        *error = "the offscreen framebuffer is incomplete";
-        return false;
-    }
-    return true;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) 
+        return Status::Fail("", "", "the offscreen framebuffer is incomplete");
+    return {};
 }
 
 void EglOffscreen::Bind() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
@@ -130,12 +114,10 @@ std::string EglOffscreen::rendererName() const {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
-    if (rgba.size() < size_t(width) * height * 4 || !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        *error = path + ": the picture cannot be written";
-        return false;
-    }
-    return true;
+Status WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (rgba.size() < size_t(width) * height * 4 || !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) 
+        return Status::Fail(path, "", "the picture cannot be written");
+    return {};
 }
 
 }  // namespace hr

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Status.h"
+
 namespace hr {
 
 class EglOffscreen {
@@ -15,11 +17,11 @@ public:
     EglOffscreen(const EglOffscreen&) = delete;
     EglOffscreen& operator=(const EglOffscreen&) = delete;
 
-    /// Makes the context current and a `width` x `height` colour and depth target bound.
-    /// False and `error` set when EGL or GLES 3 is not to be had.
-    bool Create(int width, int height, std::string* error);
+    /// Makes the context current and a `width` x `height` colour and depth target bound; a problem
+    /// when EGL or GLES 3 is not to be had.
+    Status Create(int width, int height);
     /// Re-sizes the target (keeps the context).
-    bool Resize(int width, int height, std::string* error);
+    Status Resize(int width, int height);
     /// Binds the target as the draw framebuffer.
     void Bind();
     /// Waits for the drawing and reads the target: RGBA8, rows from the top.
@@ -37,7 +39,7 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-/// Writes RGBA8 pixels (rows from the top) as a PNG. False and `error` set when it cannot.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error);
+/// Writes RGBA8 pixels (rows from the top) as a PNG; a problem when it cannot.
+Status WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace hr
