@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
+#include "game/levels/LevelsTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
 #include "game/traps/TrapTypes.h"
@@ -20,6 +21,7 @@ void InitGame() {
     RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();
+    RegisterLevelsTypes();
     RegisterPromoTypes();
 }
 

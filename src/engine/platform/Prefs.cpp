@@ -3,7 +3,10 @@
 // File shape: {"version": 1, "int": {...}, "float": {...}, "string": {...}}, keys sorted. Anything else
 // (bad JSON, another version, an unknown section, a value of the wrong type, a key in two sections)
 // counts as corrupt: the file is renamed aside, never deleted, so a player's progress can still be
-// rescued by hand. Saving writes `<path>.tmp`, syncs it, renames it over the file and syncs the folder,
+// rescued by hand. What can be trusted is kept: every well-formed value of the typed sections (for
+// a file cut short or broken mid-way, those complete before the break), and the store writes them
+// back at once; only the bad part reads as defaults. A file that is not a store at all (another
+// version, no version, not an object) keeps nothing. Saving writes `<path>.tmp`, syncs it, renames it over the file and syncs the folder,
 // so a kill at any moment leaves either the old file or the new one.
 //
 // Non-finite floats have no JSON number, so they are written as the strings "NaN", "Infinity" and
@@ -146,42 +149,140 @@ std::string Excerpt(const Json& v) {
     return text.size() <= 40 ? text : text.substr(0, 37) + "...";
 }
 
-// One typed section into `values`.
-Status ReadSection(const std::string& file, const std::string& name, const Json& section, ValueReader read,
-                   Values& values) {
-    if (!section.is_object()) return Status::Fail(file, name, "section \"" + name + "\" is not an object");
-    for (const auto& [key, json] : section.items()) {
-        Value value;
-        const std::string place = name + "." + key;
-        if (!read(json, value))
-            return Status::Fail(file, place, "\"" + name + "\" value of \"" + key + "\" is " + Excerpt(json));
-        if (!values.emplace(key, std::move(value)).second)
-            return Status::Fail(file, place, "key \"" + key + "\" appears in more than one section");
-    }
-    return {};
+// Keeps the first problem met; later ones are left out of the one line that reports the file.
+void Note(Status& problem, Status what) {
+    if (problem) problem = std::move(what);
 }
 
-// The file's values, or what is wrong with it.
+// A key found in two sections could be either: neither is trusted.
+void AddValue(const std::string& file, const std::string& section, const std::string& key, Value value,
+              Values& values, std::map<std::string, std::string>& sectionOf, Status& problem) {
+    auto [it, added] = sectionOf.emplace(key, section);
+    if (added) {
+        values.emplace(key, std::move(value));
+    } else if (it->second != section) {
+        values.erase(key);
+        Note(problem, Status::Fail(file, section + "." + key, "key \"" + key + "\" appears in more than one section"));
+    }
+}
+
+// One typed section into `values`, skipping the values that do not read; notes what was wrong.
+void ReadSection(const std::string& file, const std::string& name, const Json& section, ValueReader read,
+                 Values& values, std::map<std::string, std::string>& sectionOf, Status& problem) {
+    if (!section.is_object()) {
+        Note(problem, Status::Fail(file, name, "section \"" + name + "\" is not an object"));
+        return;
+    }
+    for (const auto& [key, json] : section.items()) {
+        Value value;
+        if (read(json, value))
+            AddValue(file, name, key, std::move(value), values, sectionOf, problem);
+        else
+            Note(problem, Status::Fail(file, name + "." + key, "\"" + name + "\" value of \"" + key + "\" is " + Excerpt(json)));
+    }
+}
+
+ValueReader ReaderOf(const std::string& section) {
+    if (section == "int") return ReadInt;
+    if (section == "float") return ReadFloat;
+    if (section == "string") return ReadString;
+    return nullptr;
+}
+
+// Collects the values of the typed sections of a file that is not valid JSON, up to the place
+// where it breaks. A value counts once the comma or brace after it has been read: a number cut
+// short by the end of the file would otherwise come back as a smaller, wrong number.
+struct SalvageListener : Json::json_sax_t {
+    Values values;
+    std::map<std::string, std::string> sectionOf;
+    std::string file;
+    Status problem;  // a key in two sections, noted on the way
+
+    bool null() override { return Take(Json()); }
+    bool boolean(bool b) override { return Take(Json(b)); }
+    bool number_integer(number_integer_t i) override { return Take(Json(i)); }
+    bool number_unsigned(number_unsigned_t u) override { return Take(Json(u)); }
+    bool number_float(number_float_t f, const string_t&) override { return Take(Json(f)); }
+    bool string(string_t& t) override { return Take(Json(t)); }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_object() override {
+        if (skipDepth_ == 0 && depth_ == 2) Commit();
+        return Close();
+    }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (skipDepth_ > 0) return true;
+        if (depth_ == 1) section_ = k;
+        if (depth_ == 2) {
+            Commit();  // the comma before this key ended the last value
+            entry_ = k;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+private:
+    int depth_ = 0;
+    int skipDepth_ = 0;  // > 0 while inside a nested value, which no section holds
+    std::string section_, entry_;
+    bool pending_ = false;
+    Value value_;
+
+    bool Take(const Json& v) {
+        if (skipDepth_ > 0 || depth_ != 2) return true;
+        ValueReader read = ReaderOf(section_);
+        pending_ = read && read(v, value_);
+        return true;
+    }
+    void Commit() {
+        if (pending_) AddValue(file, section_, entry_, std::move(value_), values, sectionOf, problem);
+        pending_ = false;
+    }
+    bool Open() {
+        pending_ = false;  // a nested value in place of a value is no value
+        if (skipDepth_ > 0 || depth_ >= 2)
+            ++skipDepth_;
+        else
+            ++depth_;
+        return true;
+    }
+    bool Close() {
+        if (skipDepth_ > 0)
+            --skipDepth_;
+        else
+            --depth_;
+        return true;
+    }
+};
+
+// The file's values into `values`, or what is wrong with it (the first problem, with its place);
+// `values` then holds what could be kept.
 Status ParseStore(const std::string& bytes, const std::string& file, Values& values) {
     Json doc;
-    HR_TRY(ParseJson(bytes, file, doc));
+    if (Status parsed = ParseJson(bytes, file, doc); !parsed) {
+        SalvageListener salvage;
+        salvage.file = file;
+        Json::sax_parse(bytes, &salvage);
+        values = std::move(salvage.values);
+        return parsed;
+    }
     if (!doc.is_object()) return Status::Fail(file, "", "the top level is not an object");
     const auto version = doc.find("version");
     if (version == doc.end()) return Status::Fail(file, "", "it has no version");
     if (!version->is_number_integer() || version->get<Json::number_integer_t>() != 1)
         return Status::Fail(file, "version", "unsupported version " + Excerpt(*version));
+    Status problem;
+    std::map<std::string, std::string> sectionOf;
     for (const auto& [name, section] : doc.items()) {
         if (name == "version") continue;
-        if (name == "int")
-            HR_TRY(ReadSection(file, name, section, ReadInt, values));
-        else if (name == "float")
-            HR_TRY(ReadSection(file, name, section, ReadFloat, values));
-        else if (name == "string")
-            HR_TRY(ReadSection(file, name, section, ReadString, values));
+        if (ValueReader read = ReaderOf(name))
+            ReadSection(file, name, section, read, values, sectionOf, problem);
         else
-            return Status::Fail(file, name, "unknown section \"" + name + "\"");
+            Note(problem, Status::Fail(file, name, "unknown section \"" + name + "\""));
     }
-    return {};
+    return problem;
 }
 
 // ---- moving a bad file aside -------------------------------------------------------------------
@@ -209,7 +310,7 @@ std::string FreeAsideName(const std::string& path) {
 
 // Reports the bad file in one line and renames it out of the way; false when it could not be moved,
 // in which case we must not write over it.
-bool MoveAside(const std::string& path, const Problem& bad) {
+bool MoveAside(const std::string& path, const Problem& bad, size_t kept) {
     const std::string problem = bad.place.empty() ? bad.message : bad.place + ": " + bad.message;
     const std::string aside = FreeAsideName(path);
     std::error_code ec;
@@ -219,7 +320,8 @@ bool MoveAside(const std::string& path, const Problem& bad) {
             "); settings will not be saved this run");
         return false;
     }
-    Log("Prefs: " + path + " is corrupt (" + problem + "); moved it to " + aside + " and starting empty");
+    Log("Prefs: " + path + " is corrupt (" + problem + "); moved it to " + aside +
+        (kept == 0 ? " and starting empty" : "; kept " + std::to_string(kept) + " of its values, the rest read as defaults"));
     return true;
 }
 
@@ -322,14 +424,14 @@ Status Prefs::Open(const std::string& filePath) {
     Status parsed = read == ReadResult::Read     ? ParseStore(bytes, filePath, values)
                     : read == ReadResult::Failed ? Status::Fail(filePath, "", error)
                                                  : Status();
-    if (!parsed) {
-        // A bad file is kept aside for rescue by hand; the store starts empty in its place.
-        if (!MoveAside(filePath, parsed.problem()))
-            return Status::Fail(filePath, "", "corrupt and cannot be moved aside; settings will not be saved this run");
-        values.clear();
-    }
+    const bool corrupt = !parsed;
+    // A bad file is kept aside for rescue by hand; the store starts with what could be read from it.
+    if (corrupt && !MoveAside(filePath, parsed.problem(), values.size()))
+        return Status::Fail(filePath, "", "corrupt and cannot be moved aside; settings will not be saved this run");
     S().values = std::move(values);
     S().path = filePath;
+    // The good values go back into a sound file at once; the bad one is kept aside.
+    S().dirty = corrupt && !S().values.empty();
     return {};
 }
 

@@ -12,9 +12,11 @@ class Prefs {
 public:
     /// Attaches the store to a file and loads it (an open store is closed first, flushing it). A missing
     /// file is an empty store. A corrupt or unreadable one is logged (naming the file and the place of
-    /// the first bad value), renamed to `<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]` and the store starts
-    /// empty. A problem, also logged, when the file cannot be used at all (its folder cannot be made,
-    /// or a corrupt file cannot be moved aside); the store then works in memory only and writes nothing.
+    /// the first bad value), renamed to `<path>.corrupt-<YYYYmmdd-HHMMSS>[-n]`, and the store starts
+    /// with the values that could be read from it (those before a break, every well-formed one
+    /// otherwise), written back at the next flush; the rest read as defaults. A problem, also logged,
+    /// when the file cannot be used at all (its folder cannot be made, or a corrupt file cannot be
+    /// moved aside); the store then works in memory only and writes nothing.
     static Status Open(const std::string& filePath);
     /// Reads the text of a settings file as Open would, without touching the store: the problem
     /// names `file` and the first bad value's place ("int.coins").

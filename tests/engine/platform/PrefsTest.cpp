@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -272,6 +273,92 @@ TEST_F(PrefsTest, CorruptFilesAreMovedAsideWithOneLineAndTheStoreStartsEmpty) {
         EXPECT_TRUE(again.lines().empty());
         EXPECT_EQ(Prefs::GetInt("fresh"), 1);
         Prefs::ResetForTests();
+    }
+}
+
+TEST_F(PrefsTest, ACorruptFileKeepsItsGoodValuesAndWritesThemBackAtOnce) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* problem;
+        std::vector<std::string> kept;  // "a" = 1, "b" = 2.5, "c" = "x" where kept
+    } cases[] = {
+        {"one bad value", R"({"version":1,"int":{"a":1,"k":"1"},"float":{"b":2.5},"string":{"c":"x"}})", "\"k\"",
+         {"a", "b", "c"}},
+        {"unknown section", R"({"version":1,"bool":{"k":true},"int":{"a":1}})", "\"bool\"", {"a"}},
+        {"key in two sections", R"({"version":1,"int":{"a":1,"k":2},"string":{"k":"x","c":"x"}})", "more than one",
+         {"a", "c"}},
+        {"cut short in a number", R"({"float":{"b":2.5},"int":{"a":1,"k":123)", "parse error", {"a", "b"}},
+        {"cut short after a section", R"({"float":{"b":2.5},"int":{"a":1},"str)", "parse error", {"a", "b"}},
+        {"a broken byte", R"({"float":{"b":2.5},"int":{"a":1,"k"#2},"string":{"c":"x"}})", "parse error", {"a", "b"}},
+        {"a nested value", R"({"version":1,"int":{"a":1,"k":[2]}})", "\"k\"", {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / ("salvage-" + std::to_string(&c - cases));
+        fs::create_directories(folder);
+        const fs::path path = folder / "prefs.json";
+        WriteFile(path, c.bytes);
+
+        hr::LogCapture log;
+        ASSERT_TRUE(Prefs::Open(path.string()));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(path.string()));
+        EXPECT_TRUE(log.Contains(c.problem)) << log.lines()[0];
+        EXPECT_TRUE(log.Contains("kept " + std::to_string(c.kept.size()) + " of its values")) << log.lines()[0];
+        auto kept = [&](const char* k) { return std::find(c.kept.begin(), c.kept.end(), k) != c.kept.end(); };
+        EXPECT_EQ(Prefs::GetInt("a", -1), kept("a") ? 1 : -1);
+        EXPECT_EQ(Prefs::GetFloat("b", -1), kept("b") ? 2.5f : -1);
+        EXPECT_EQ(Prefs::GetString("c", "-"), kept("c") ? "x" : "-");
+        EXPECT_FALSE(Prefs::HasKey("k"));
+        ASSERT_EQ(FilesStartingWith(folder, "prefs.json.corrupt-").size(), 1u);
+        EXPECT_EQ(ReadFile(folder / FilesStartingWith(folder, "prefs.json.corrupt-")[0]), c.bytes);
+
+        Prefs::FlushIfDirty();  // the end of the first frame: the good values are on disk again
+        Prefs::ResetForTests();
+        hr::LogCapture again;
+        ASSERT_TRUE(Prefs::Open(path.string()));
+        EXPECT_TRUE(again.lines().empty());
+        EXPECT_EQ(Prefs::GetInt("a", -1), kept("a") ? 1 : -1);
+        Prefs::ResetForTests();
+    }
+}
+
+// A store damaged anywhere: cut short at every length, or one byte broken at every place. Opening
+// it never crashes, reports it in one line, and every value it gives back is the one saved (a byte
+// broken inside a text can only change that text or its key's name).
+TEST_F(PrefsTest, DamageAtAnyByteIsReportedOnceAndNeverGivesAWrongNumber) {
+    ASSERT_TRUE(Prefs::Open(path_));
+    Prefs::SetInt("currentLevel", 37);
+    Prefs::SetInt("totalCoins", 123456);
+    Prefs::SetInt("starsOfLevel12", 3);
+    Prefs::SetFloat("volume", 0.75f);
+    Prefs::SetString("appId", "com_DOT_holdrun");
+    Prefs::Close();
+    const std::string good = ReadFile(path_);
+
+    auto check = [&](const std::string& bytes, const std::string& what) {
+        SCOPED_TRACE(what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFile(path_, bytes);
+        hr::LogCapture log;
+        ASSERT_TRUE(Prefs::Open(path_));
+        EXPECT_LE(log.lines().size(), 1u);
+        for (const auto& [key, value] : {std::pair<const char*, int>{"currentLevel", 37}, {"totalCoins", 123456},
+                                         {"starsOfLevel12", 3}}) {
+            const int got = Prefs::GetInt(key, -1);
+            EXPECT_TRUE(got == value || got == -1) << key << " = " << got;
+        }
+        const float volume = Prefs::GetFloat("volume", -1);
+        EXPECT_TRUE(volume == 0.75f || volume == -1) << volume;
+        Prefs::ResetForTests();
+    };
+    for (size_t n = 0; n + 1 < good.size(); ++n) check(good.substr(0, n), "cut to " + std::to_string(n) + " bytes");
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::string broken = good;
+        broken[i] = '#';
+        check(broken, "byte " + std::to_string(i) + " broken");
     }
 }
 
