@@ -103,6 +103,8 @@ def level(n, spec):
         {"name": "Spawns", "children": spawns},
     ] + traps + stops + [
         {"name": "EndPoints", "children": ends},
+        # Where the race camera turns to at the finish: over the racers' resting places.
+        {"name": "FinishCam", "tag": "FinishCam", "position": [finish[0], 1.5, r(finish[1] + 8)]},
         {"name": "Finish", "tag": "FinishPoint", "layer": 2, "position": [finish[0], 0, finish[1]],
          "rotation": [0, heading(fin_a, fin_b), 0], "components": [
              {"type": "BoxCollider", "isTrigger": True, "center": [0, 2.0, 0], "size": [12, 4, 1]},

@@ -17,6 +17,7 @@
 #include "core/Runtime.h"
 #include "core/Scene.h"
 #include "game/character/CharStateScript.h"
+#include "game/levels/LevelDiscription.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/TweenController.h"
 #include "physics/Collider.h"
@@ -29,8 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The game's own table of mission texts.
+bool GameMissionText(int level, std::string* text) {
+    *text = LevelDiscription::MissionOf(level);
+    return !text->empty();
+}
+
 MissionTextLookup& missionLookup() {
-    static MissionTextLookup lookup;
+    static MissionTextLookup lookup = &GameMissionText;
     return lookup;
 }
 
@@ -466,7 +473,7 @@ std::string LintProblem::ToString() const {
     return Problem{name, place, message}.ToString();
 }
 
-void SetMissionTextLookup(MissionTextLookup lookup) { missionLookup() = std::move(lookup); }
+void SetMissionTextLookup(MissionTextLookup lookup) { missionLookup() = lookup ? std::move(lookup) : &GameMissionText; }
 
 int LevelOfScene(const std::string& name) {
     const std::string prefix = "Level";

@@ -30,8 +30,8 @@ struct LintProblem {
     bool operator==(const LintProblem&) const = default;
 };
 
-/// The mission text of level n (1-based), or false when the build has none for it. The game-flow
-/// subsystem sets it to its text table; unset, every level of the build list lacks its text.
+/// The mission text of level n (1-based), or false when the build has none for it. The game's
+/// own table (LevelDiscription) by default; tests put their own in its place, null puts it back.
 using MissionTextLookup = std::function<bool(int level, std::string* text)>;
 void SetMissionTextLookup(MissionTextLookup lookup);
 
