@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Content.h"
+#include "core/Log.h"
 #include "core/Random.h"
 #include "core/Scene.h"
 #include "core/Time.h"
@@ -82,6 +83,7 @@ public:
             *error = started.ToString();
             return false;
         }
+        LogToStderr(false);  // the game's own lines go to the data folder's log; stderr has the levels'
         Prefs::SetInt(kLevelKey, level);  // the save of a player who has got this far
         int expected = level;
         int playing = 0;
@@ -93,6 +95,7 @@ public:
             if (Status stepped = runner.Step(); !stepped) {
                 *error = stepped.ToString();
                 runner.Finish();
+                LogToStderr(true);
                 return false;
             }
             const double now = Time::time;
@@ -121,6 +124,7 @@ public:
             deadline = now + kOnwardsSeconds;
         }
         runner.Finish();
+        LogToStderr(true);
         return true;
     }
 

@@ -20,6 +20,8 @@ constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the ne
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
 constexpr double kContinueWait = 5;       // seconds the bot waits for the continue control
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
+constexpr double kPatience = 36;          // seconds the bot waits for a safe moment before sending anyway:
+                                          // two of the longest loops it watches for, and one more
 // The controls that lead from a won level to the next one, in the order they come up.
 const char* const kOnwards[] = {"levelCompleteContinue"};
 
@@ -85,6 +87,7 @@ void CampaignPlayer::NewLevel() {
     holding_ = false;
     gaveUp_ = false;
     held_ = nullptr;
+    progress_ = -1;
 }
 
 void CampaignPlayer::Act(double now) {
@@ -131,7 +134,11 @@ void CampaignPlayer::Onwards(double now) {
 
 void CampaignPlayer::Start(double) {
     TweenController* tc = TweenController::instance.get();
-    if (policy_ == Policy::bot && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
+    if (progress_ == -1) {
+        progress_ = -2;  // waiting to start
+        waitingSince_ = now_;
+    }
+    if (policy_ == Policy::bot && now_ - waitingSince_ <= kPatience && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
     // The game's start control; a bare course starts from its pedal.
     if (GameObject* start = ControlFor("startButtonPressed")) return Click(start);
     if (GameObject* pedal = ControlFor("startEffect")) {
@@ -144,7 +151,18 @@ void CampaignPlayer::Drive(double) {
     switch (policy_) {
         case Policy::hold: return Hold(true);
         case Policy::releaseAll: return Hold(false);
-        case Policy::bot: return Hold(BotWantsToSend());
+        case Policy::bot: {
+            // A course may leave no safe moment at all (a part always across the racers' line):
+            // after a while the bot sends the racer anyway and lets the continue clear the way.
+            const TweenController& tc = *TweenController::instance.get();
+            const int progress = tc.currentOpp * 16 + tc.allowMoveFlag * 8 + tc.opponentReached;
+            if (progress != progress_) {
+                progress_ = progress;
+                waitingSince_ = now_;
+            }
+            const bool impatient = now_ - waitingSince_ > kPatience;
+            return Hold(impatient ? HasNextRacer() : BotWantsToSend());
+        }
     }
 }
 
@@ -158,12 +176,20 @@ void CampaignPlayer::OnCrash(double now) {
     if (now - crashedAt_ > kContinueWait) gaveUp_ = true;
 }
 
-/// The racer a hold would send next, and whether sending it at its release moment is safe.
+/// The racer a hold would send next, or -1 when the whole group is out.
+int CampaignPlayer::NextRacer() {
+    const TweenController& tc = *TweenController::instance.get();
+    const int next = tc.allowMoveFlag == 1 ? tc.currentOpp + 1 : tc.currentOpp;
+    return next >= 0 && next < static_cast<int>(tc.oppCars.size()) ? next : -1;
+}
+
+bool CampaignPlayer::HasNextRacer() const { return NextRacer() >= 0; }
+
+/// Whether sending the next racer at its release moment is safe.
 bool CampaignPlayer::BotWantsToSend() const {
     const TweenController& tc = *TweenController::instance.get();
-    const int count = static_cast<int>(tc.oppCars.size());
-    int next = tc.allowMoveFlag == 1 ? tc.currentOpp + 1 : tc.currentOpp;
-    if (next < 0 || next >= count) return false;
+    const int next = NextRacer();
+    if (next < 0) return false;
     double wait = tc.opponentAllowTime - tc.touchTimer;
     double delay = (wait > 0 ? wait : 0) + kFrame;
     return sight_.SafeToSend(tc, next, delay);

@@ -4,7 +4,8 @@
 // at the game, decides, and queues its events for the next frame's input phase.
 //
 // Policies:  bot          presses start and holds the pedal only while sending the next racer is
-//                         safe (BotSight); after a crash it takes the free continue.
+//                         safe (BotSight), or once it has waited long for a safe moment in vain;
+//                         after a crash it takes the free continue.
 //            hold         presses start and holds the pedal until the level ends; never continues.
 //            release-all  taps start and never holds; never continues.
 #pragma once
@@ -56,6 +57,8 @@ private:
     void Click(GameObject* control);
     void Press(GameObject* control, bool down);
     bool BotWantsToSend() const;
+    static int NextRacer();
+    bool HasNextRacer() const;
     GameObject* Pedal() const;
 
     Policy policy_;
@@ -68,6 +71,8 @@ private:
     double crashedAt_ = 0;
     double now_ = 0;
     double tappedAt_ = -1e9;
+    int progress_ = -1;           // the group's release state when the bot began to wait
+    double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
 };
 

@@ -83,12 +83,15 @@ TEST_F(CampaignPlay, TheBotPassesMovingPartsWithoutATouch) {
     }
 }
 
-TEST_F(CampaignPlay, ARotorAcrossTheRacersLineIsNeverSafeSoTheBotSendsNobody) {
+TEST_F(CampaignPlay, ARotorAlwaysAcrossTheRacersLineMakesTheBotWaitThenSendOneAnyway) {
     // Trap6's cross of blades spins about the centre line the racers run on: no gap ever opens.
-    Played bot = Play("Trap6_Script", Policy::bot, 20);
-    EXPECT_EQ(bot.result.result, "timeout");
-    EXPECT_EQ(bot.sent.size(), 0u);
-    EXPECT_EQ(bot.touches, 0);
+    // The bot waits for one, then sends a racer all the same and lets the continue clear the way
+    // (this course has no crash screen, so the level ends there).
+    Played bot = Play("Trap6_Script", Policy::bot, 50);
+    EXPECT_EQ(bot.result.result, "crashed");
+    EXPECT_EQ(bot.result.crashes, 1);
+    EXPECT_EQ(bot.sent, std::set<int>{0});
+    EXPECT_GT(bot.result.seconds, 36) << "after its patience ran out";
 }
 
 TEST_F(CampaignPlay, ReleaseAllTapsStartAndSendsOnlyTheFirstRacer) {
