@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
 #include "game/character/CharacterTypes.h"
+#include "game/flow/FlowTypes.h"
 #include "game/levels/LevelsTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
@@ -23,6 +24,7 @@ void InitGame() {
     RegisterAdsTypes();
     RegisterLevelsTypes();
     RegisterPromoTypes();
+    RegisterFlowTypes();
 }
 
 }  // namespace hr::game

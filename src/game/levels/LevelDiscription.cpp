@@ -1,98 +1,92 @@
-// The briefings and theme headings of the 48 levels.
 #include "game/levels/LevelDiscription.h"
 
 namespace hr::game {
+namespace {
 
-const std::vector<std::string>& LevelDiscription::levleDiscription() {
-    static const std::vector<std::string> texts = {
-        // Training Grounds
-        "Tap start, then hold to send your runners one by one. Let go when the blades swing in.",
-        "Two sweepers guard the yard. Wait for the green light and send the whole squad across.",
-        "The crusher drops on a beat. Count it, hold, and bring every runner home.",
-        // Rooftop Run
-        "Leap the gaps between the rooftops. Hold only while the fans are spinning down.",
-        "Vault the rails and slip past the spinning vents before they turn red.",
-        "The last roof is the highest. Climb, hang and drop in on the finish.",
-        // Harbour Docks
-        "Cranes swing crates over the quay. Time the gaps and keep your group together.",
-        "The ship's cannon sweeps the deck. Run when it reloads.",
-        "Dodge the rolling barrels and reach the lighthouse.",
-        // Laser Vault
-        "Lasers blink across the corridor. Hold through the dark, stop on the glow.",
-        "Crawl beneath the beams, then sprint before the grid closes.",
-        "Break into the vault. One touch of red and the alarm is yours.",
-        // Desert Canyon
-        "Boulders tumble down the canyon. Wait for the dust to settle.",
-        "The bridge sways over the gorge. Cross in small groups.",
-        "Out-run the sand storm to the oasis.",
-        // Neon City
-        "Wall-run across the neon signs. Keep away from the live wires.",
-        "Traffic lights rule this street. Move on green, freeze on red.",
-        "The drone is watching. Slip through while it turns away.",
-        // Frozen Peaks
-        "Ice saws spin on the frozen lake. Near misses charge your blast.",
-        "Avalanche gates slam shut. Hold, release, hold again.",
-        "Reach the summit before the storm. Use your flying power over the crevasse.",
-        // Jungle Temple
-        "Spike traps hide in the temple floor. Watch the stones for their warning.",
-        "Swing past the rolling logs and hang from the old vines.",
-        "The idol chamber is guarded by blades. Take them one at a time.",
-        // Factory Floor
-        "Presses stamp out parts on the line. Ride the belt between the blows.",
-        "Robot arms sweep the hall. Send your runners in their shadow.",
-        "Shut down the factory: reach the red switch at the end.",
-        // Sky Bridge
-        "A bridge of glass over the clouds. The rotors are faster than they look.",
-        "Drop onto the moving platforms and hold your nerve.",
-        "Fly between the towers and land in the zone.",
-        // Volcano Core
-        "Lava vents flare in turns. Count the flames and pass between them.",
-        "The rock bridge cracks behind you. Do not stop on it.",
-        "Cross the heart of the volcano with every runner alive.",
-        // Space Station
-        "Airlocks cycle open and shut. Time your dash between them.",
-        "The station spins. Follow the gravity rails past the turbines.",
-        "Escape the station before the reactor blows.",
-        // Haunted Manor
-        "Swinging axes in the hall of portraits. Stay calm and wait for green.",
-        "The floor boards give way. Jump the gaps to the stairs.",
-        "Break out of the manor before midnight strikes.",
-        // Pirate Cove
-        "The pirates fire from the cliffs. Run between the volleys.",
-        "Cross the rope bridge while the cannons reload.",
-        "Grab the treasure and make for the ship.",
-        // Storm Coast
-        "Lightning strikes the pylons. Hold only between the flashes.",
-        "The waves crash over the pier. Pass in the lull.",
-        "Outrun the storm to the safe harbour.",
-        // The Gauntlet
-        "Every trap you have beaten is back. Show what you have learned.",
-        "The gauntlet tightens. Near misses are your best friend.",
-        "The final run. Bring your whole squad over the line.",
-    };
-    return texts;
+const std::string& Wrapped(const std::vector<std::string>& table, int index) {
+    const int n = static_cast<int>(table.size());
+    return table[((index % n) + n) % n];
 }
 
-const std::vector<std::string>& LevelDiscription::levelHeading() {
-    static const std::vector<std::string> headings = {
-        "TRAINING GROUNDS", "ROOFTOP RUN", "HARBOUR DOCKS", "LASER VAULT",
-        "DESERT CANYON",    "NEON CITY",   "FROZEN PEAKS",  "JUNGLE TEMPLE",
-        "FACTORY FLOOR",    "SKY BRIDGE",  "VOLCANO CORE",  "SPACE STATION",
-        "HAUNTED MANOR",    "PIRATE COVE", "STORM COAST",   "THE GAUNTLET",
-    };
-    return headings;
+}  // namespace
+
+const std::vector<std::string> LevelDiscription::levleDiscription = {
+    // Training Yard
+    "Hold to send your runners, let go to stop them. Get the whole squad past the swinging bar.",
+    "Two blades sweep the path. Wait for the green light, then hold and run.",
+    "The yard's last test: three traps in a row. Keep the squad together at every stop.",
+    // Harbour Gates
+    "The harbour gates slam shut in turns. Time your runs between them.",
+    "Crates swing from the cranes above the quay. Run while they swing away.",
+    "A laser fence guards the pier. Cross it when it blinks off.",
+    // Rooftops
+    "Vault the vents and leap the gaps between the rooftops.",
+    "Fans spin on every roof. Release your runners one by one through the gaps.",
+    "A helicopter watches the roofs. Reach the landing pad before it lands.",
+    // Factory Floor
+    "Presses stamp down on the line. Run in the gaps between the strokes.",
+    "Saws slide across the conveyor. Near misses fill your fever bar.",
+    "The furnace doors open and close. Use a blast charge if you are stuck.",
+    // Canal Run
+    "Barges block the towpath in turns. Hold only while the way is clear.",
+    "Lock gates swing shut across the canal. Wait for green on each one.",
+    "Bridges rise and fall. Cross them while they are down.",
+    // Night Market
+    "Stall shutters drop without warning. Watch the lights and run on green.",
+    "Lanterns swing low over the alley. Duck past them one runner at a time.",
+    "The market closes tonight: every trap at once. Bring the whole squad home.",
+    // Quarry
+    "Boulders roll down the ramp. Send runners between them.",
+    "Drills pound the ground ahead. Keep clear while they strike.",
+    "The quarry blasts on a timer. Cross before the charges go off.",
+    // Ice Station
+    "Icicles fall from the station roof. Watch the warning lights.",
+    "Snow ploughs sweep the runway. Run behind them, never ahead.",
+    "The station's gates freeze shut in turns. Get everyone through.",
+    // Jungle Ruins
+    "Stone blades swing in the old temple. Wait for them to pass.",
+    "Spikes rise from the temple floor. Run when they sink.",
+    "The idol's hall is guarded by every trap. Use your jetpack to fly over.",
+    // Desert Base
+    "Turrets sweep the sand. Move while they look away.",
+    "A drone patrols the base. Stay out of its beam.",
+    "Gunmen guard the gate. Reach the finish with the whole squad.",
+    // Sky Bridges
+    "The bridges sway high above the city. Hold steady and cross in turns.",
+    "Wind fans push across the walkways. Release runners between the gusts.",
+    "The last bridge breaks apart behind you. Keep running and do not stop.",
+    // Subway
+    "Trains rush past the platforms. Cross only when the light is green.",
+    "Doors slide shut along the tunnel. Time each release.",
+    "The subway's power rails spark on and off. Jump them when they are dark.",
+    // Space Port
+    "Rocket exhausts fire across the launch pad. Wait for each burn to end.",
+    "Laser gates pulse in the hangar. Near misses earn blast charges.",
+    "Launch day: the whole port is live. Fly over what you cannot run past.",
+    // Volcano
+    "Lava jets burst from the rocks. Run while they are quiet.",
+    "Rock crushers guard the crater path. Time your runs between the blows.",
+    "The volcano is waking. Get the squad across before it erupts.",
+    // Fortress
+    "The fortress gates drop like guillotines. Only green means go.",
+    "Cannons sweep the courtyard. Run behind the shots.",
+    "The keep's hall is a maze of blades. Keep the squad tight.",
+    // Final Run
+    "Every trap you have beaten returns. Stay calm and hold only on green.",
+    "The finish is in sight but the course fights back. Use every charge you have.",
+    "The last run. Bring all your runners over the line to complete the game.",
+};
+
+const std::vector<std::string> LevelDiscription::levelHeading = {
+    "Training Yard", "Harbour Gates", "Rooftops",   "Factory Floor", "Canal Run",  "Night Market",
+    "Quarry",        "Ice Station",   "Jungle Ruins", "Desert Base", "Sky Bridges", "Subway",
+    "Space Port",    "Volcano",       "Fortress",   "Final Run",
+};
+
+const std::string& LevelDiscription::MissionOf(int playingLevelNum) {
+    return Wrapped(levleDiscription, playingLevelNum - 1);
 }
 
-std::string LevelDiscription::MissionOf(int level) {
-    const auto& texts = levleDiscription();
-    return level >= 1 && level <= static_cast<int>(texts.size()) ? texts[static_cast<size_t>(level - 1)] : "";
-}
-
-std::string LevelDiscription::HeadingOf(int level, int levelSet) {
-    const auto& headings = levelHeading();
-    if (level < 1 || levelSet < 1) return "";
-    const int i = (level - 1) / levelSet;
-    return i < static_cast<int>(headings.size()) ? headings[static_cast<size_t>(i)] : "";
-}
+const std::string& LevelDiscription::HeadingOf(int setNumber) { return Wrapped(levelHeading, setNumber); }
 
 }  // namespace hr::game

@@ -1,5 +1,6 @@
-// The start screen's texts: one mission briefing per playable level and one heading per theme (a
-// set of levels). Filled once, when first used.
+// The start screen's texts: one mission briefing per level and one heading per chapter (a set of
+// levels). The tables have fixed lengths; the game runs past them after its first pass through the
+// levels (the level number keeps counting), so reads wrap around to the start of each table.
 #pragma once
 
 #include <string>
@@ -9,15 +10,13 @@ namespace hr::game {
 
 class LevelDiscription {
 public:
-    /// 48 mission texts; level n's is at n - 1.
-    static const std::vector<std::string>& levleDiscription();
-    /// 16 theme headings; level n's is at (n - 1) / the game-flow controller's levelSet.
-    static const std::vector<std::string>& levelHeading();
+    static const std::vector<std::string> levleDiscription;  ///< 48 briefings, by level number - 1
+    static const std::vector<std::string> levelHeading;      ///< 16 chapter headings, by set number
 
-    /// Level n's mission text, or "" for a number outside the table (a looped or broken number).
-    static std::string MissionOf(int level);
-    /// The heading of level n when themes are `levelSet` levels long, or "" outside the table.
-    static std::string HeadingOf(int level, int levelSet);
+    /// The briefing of a level (1-based number of any size; wraps around the table).
+    static const std::string& MissionOf(int playingLevelNum);
+    /// The heading of a set (0-based set number of any size; wraps around the table).
+    static const std::string& HeadingOf(int setNumber);
 };
 
 }  // namespace hr::game

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "game/EventFields.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/UiManager.h"
 #include "game/race/FinishPointScript.h"
 #include "physics/Collider.h"
 #include "platform/Haptics.h"
@@ -80,6 +81,8 @@ void CarPositionStatus::ReachFinish(const FinishPointScript* finish) {
         return;
     }
     if (race && countFinishReached == static_cast<int>(race->oppCars.size())) {
+        // The whole group is in: the finish music takes over while the racers settle.
+        if (UiManager* ui = UiManager::instance.get()) ui->finishPointReached();
         StartRoutine(FinishAfter(kDefaultDelayShowUI));
         CharStateScript::fired = true;
     }

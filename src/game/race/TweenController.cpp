@@ -25,6 +25,8 @@
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
+#include "game/flow/PeerLink.h"
+#include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
@@ -471,6 +473,7 @@ void TweenController::stopOppMovement(TweenCar& oppCar, bool instanStop) {
     CarPositionStatus* status = oppCar.carPos.get();
     if (!status || !status->isRunning) return;
     status->isRunning = false;
+    if (UiManager* ui = UiManager::instance.get()) ui->DeActivateFlyingPower(oppCar);
     if (CharacterAnimController* anim = AnimOf(oppCar)) anim->stopChar();
     status->allowMove = false;
     if (instanStop) oppCar.carStartLerp = 0;  // otherwise the next physics step stops it
@@ -505,11 +508,12 @@ bool TweenController::PedalTouched() const {
     return pedal && pedal->Touching();
 }
 
-/// A new hold is acknowledged with one of the commander's lines, picked at random. (The game-flow
-/// controller's good-luck voice, once that plays, silences it.)
+/// A new hold is acknowledged with one of the commander's lines, picked at random, unless the
+/// game flow's good-luck voice is still speaking.
 void TweenController::PlayCommanderVoice() {
     SoundManager* sound = SoundManager::instance.get();
     if (!sound || sound->CommanderFX.empty()) return;
+    if (UiManager* ui = UiManager::instance.get(); ui && ui->isGoodluckOfficerPlaying) return;
     const int pick = Random::Range(0, static_cast<int>(sound->CommanderFX.size()));
     SoundManager::PlaySfx(sound->CommanderFX[pick], 1);
 }
@@ -747,8 +751,34 @@ void TweenController::ShakeCameraParent(float seconds) {
 // ---- [SECTION] Finish and boost -----------------------------------------------------------------------
 
 void TweenController::finishRace() {
-    if (!isLevelComplete) Haptics::Heavy();
+    if (!isLevelComplete) {
+        peer::Call("ScoreManager", "saveScore");
+        StartRoutine(FinishSequence());
+    }
     isLevelComplete = true;  // a second call does nothing
+}
+
+/// The win particles in front of the camera and the HUD away; the camera freezes a frame later and
+/// the level-complete screen comes a frame after that.
+Routine TweenController::FinishSequence() {
+    UiManager* ui = UiManager::instance.get();
+    GameObject* particles = ui ? ui->winParticles.get() : nullptr;
+    Component* raceCamera = peer::Instance("CamPathScript");
+    GameObject* cameraObject = peer::Object(raceCamera, "mainCamTransform");
+    if (!cameraObject && Camera::main()) cameraObject = Camera::main()->gameObject();
+    if (particles && cameraObject) {
+        GameObject* tpl = ui->winParticlesTemplate.get();
+        particles->transform()->SetParent(cameraObject->transform(), false);
+        particles->transform()->SetLocalPosition(tpl ? tpl->transform()->position() : vec3::zero);
+        particles->transform()->SetLocalRotation(Identity());
+        particles->SetActive(true);
+    }
+    Haptics::Heavy();
+    if (ui && ui->gameplayUI) ui->gameplayUI->SetActive(false);
+    co_await next_frame();
+    if (auto* follow = dynamic_cast<Behaviour*>(raceCamera)) follow->SetEnabled(false);
+    co_await next_frame();
+    if (UiManager* screen = UiManager::instance.get()) screen->showLevelCompleteUI(true, 0);
 }
 
 void TweenController::playFinishStance(TweenCar& tweenCar, bool /*isPlayer*/) {

@@ -186,6 +186,7 @@ private:
     std::span<const Vector3> PathPoints(const std::vector<Ref<Transform>>& path);
     // regrouping helpers
     void SetPathPercentage(int racer, float value);
+    Routine FinishSequence();
     void ShakeCameraParent(float seconds);
 
     bool setUp_ = false;                  // Start found the content complete and created the racers

@@ -8,6 +8,8 @@
 #include "game/EventFields.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/PeerLink.h"
+#include "game/flow/UiManager.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/TweenController.h"
 #include "game/traps/NearMissTrigger.h"
@@ -73,11 +75,17 @@ Routine TrapCrossedScript::CountTrapCrossedPlayers() {
 }
 
 void TrapCrossedScript::PayRacer(CharStateScript* character) {
-    // The coins (Payment() of the near miss and the level's number) go into the game-flow
-    // controller's score; on a near miss that controller also counts the hurdle, fills its fever bar
-    // (before the pulse below) and pops its near-miss text (before the shake).
-    if (!NearMissed(character)) return;
+    // The coins go into the game-flow controller's score; a near miss also counts toward the
+    // fever bar and pops the near-miss text.
+    UiManager* ui = UiManager::instance.get();
+    const bool nearMissed = NearMissed(character);
+    const int level = peer::Int("LevelManager", "CurrentLevel", ui ? ui->PlayingLevelNum() : 1);
+    if (ui) ui->SetScore(Payment(nearMissed, level));
+    if (!nearMissed) return;
+    UiManager::hurdleCrossCount += 1;
+    if (ui) ui->FevefillBar();
     Haptics::Light();
+    if (ui) ui->popNearMiss();
     ShakeCameraRig();
 }
 
@@ -85,7 +93,7 @@ void TrapCrossedScript::CheckWholeGroup() {
     TweenController* race = TweenController::instance.get();
     if (!race || count < static_cast<int>(race->oppCars.size())) return;
     count = 0;
-    // The game-flow controller pops its praise text here.
+    if (UiManager* ui = UiManager::instance.get()) ui->popPerfect(0);
     race->AllOppCrossed();
     Log("popPerfectpopPerfect ");
 }
@@ -111,6 +119,9 @@ void TrapCrossedScript::OnTriggerExit(Collider* other) {
     // Reaching the race controller's totalNumberOfPlayers (every racer out before a pending reset
     // fired) earns two flying powers, which the game-flow controller keeps.
     ++NumberOfPlayersCrossed;
+    TweenController* race = TweenController::instance.get();
+    if (race && NumberOfPlayersCrossed == race->totalNumberOfPlayers)
+        if (UiManager* ui = UiManager::instance.get()) ui->increaseFlyingPowerCount(2);
 }
 
 void TrapCrossedScript::Bind(TypeBuilder<TrapCrossedScript>& b) {

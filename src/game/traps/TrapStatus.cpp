@@ -2,6 +2,7 @@
 #include "game/traps/TrapStatus.h"
 
 #include "core/Log.h"
+#include "game/flow/UiManager.h"
 #include "reflect/Registry.h"
 
 namespace hr::game {
@@ -20,8 +21,8 @@ void TrapStatus::trapCossed() {
 
 void TrapStatus::popPerfect() {
     Log("Perfect!");
-    // Unless nearMiss is set, the game-flow controller's popPerfect(0) shows the praise text here,
-    // once that controller exists.
+    if (nearMiss) return;  // the near-miss text has the word
+    if (UiManager* ui = UiManager::instance.get()) ui->popPerfect(0);
 }
 
 void TrapStatus::nearMissTriggered() {
@@ -31,8 +32,7 @@ void TrapStatus::nearMissTriggered() {
 }
 
 void TrapStatus::popNearMiss() {
-    // The game-flow controller's popNearMiss() shows the near-miss text here, once that controller
-    // exists.
+    if (UiManager* ui = UiManager::instance.get()) ui->popNearMiss();
 }
 
 void TrapStatus::Bind(TypeBuilder<TrapStatus>& b) {

@@ -9,6 +9,7 @@
 
 #include "AudioTestSetup.h"
 #include "platform/SceneRunner.h"
+#include "support/Files.h"
 #include "support/Ok.h"
 
 namespace hr::test {
@@ -25,8 +26,8 @@ double Rms(const std::vector<float>& s, int rate, double from, double to) {
 
 TEST(SoundCapture, TheWavHoldsWhatThePlayerHears) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "hr-sound-capture";
-    fs::remove_all(dir);
+    test::TempDir temp("sound-capture");  // one per run: runs side by side must not share the file
+    const fs::path& dir = temp.path();
     RunnerOptions options;
     options.scene = AudioFixture("Level.json");
     options.dump = "none";
@@ -87,7 +88,6 @@ TEST(SoundCapture, TheWavHoldsWhatThePlayerHears) {
     EXPECT_NEAR(musicLevel(2.7, 3.5), 0.3, 0.01);
     EXPECT_NEAR(musicLevel(3.6, 3.95), 0.3, 0.01);  // the coin with sound off adds nothing
     EXPECT_LT(Rms(s, rate, 4.05, 4.5), 1e-4);      // music off: silence at once
-    fs::remove_all(dir);
 }
 
 #endif
