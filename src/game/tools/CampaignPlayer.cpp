@@ -18,16 +18,23 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the next frame's input phase
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
-constexpr double kContinueWait = 5;       // seconds the bot waits for the continue control
+constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
 constexpr double kPatience = 36;          // seconds the bot waits for a safe moment before sending anyway:
                                           // two of the longest loops it watches for, and one more
-// The controls that lead from a won level to the next one, in the order they come up.
-const char* const kOnwards[] = {"levelCompleteContinue"};
+// The controls that lead from a won level to the next one: the advert's close button once it
+// shows, the level-complete screen's continue, the upgrade screen's next level. The level map
+// moves on by itself after a win.
+struct Onward {
+    const char* component;
+    const char* method;
+};
+const Onward kOnwards[] = {{"HouseAdOverlay", "Close"}, {"UiManager", "levelCompleteContinue"},
+                           {"PlayerUpgradeManager", "nextLevel"}};
 
-bool Binds(const std::vector<UIBinding>& list, const std::string& method) {
+bool Binds(const std::vector<UIBinding>& list, const std::string& method, const std::string& component) {
     for (const UIBinding& b : list)
-        if (b.method == method) return true;
+        if (b.method == method && (component.empty() || b.component == component)) return true;
     return false;
 }
 
@@ -66,14 +73,14 @@ const char* PolicyName(Policy p) {
     return "";
 }
 
-GameObject* CampaignPlayer::ControlFor(const std::string& method) {
+GameObject* CampaignPlayer::ControlFor(const std::string& method, const std::string& component) {
     GameObject* found = nullptr;
     VisitShown([&](GameObject* go) {
         for (Button* b : go->GetComponents<Button>())
-            if (b->enabled() && b->interactable && Binds(b->onClick, method)) found = go;
+            if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) found = go;
         for (EventTrigger* t : go->GetComponents<EventTrigger>())
             for (const EventTriggerEntry& e : t->triggers)
-                if (t->enabled() && Binds(e.callback, method)) found = go;
+                if (t->enabled() && Binds(e.callback, method, component)) found = go;
         return found == nullptr;
     });
     return found;
@@ -125,8 +132,8 @@ void CampaignPlayer::Act(double now) {
 
 void CampaignPlayer::Onwards(double now) {
     if (now - tappedAt_ < kTapGap) return;
-    for (const char* method : kOnwards)
-        if (GameObject* go = ControlFor(method)) {
+    for (const Onward& o : kOnwards)
+        if (GameObject* go = ControlFor(o.method, o.component)) {
             tappedAt_ = now;
             return Click(go);
         }
@@ -168,11 +175,20 @@ void CampaignPlayer::Drive(double) {
 
 void CampaignPlayer::OnCrash(double now) {
     Hold(false);
+    progress_ = -1;  // after the continue, the bot is patient again
     if (policy_ != Policy::bot) {
         gaveUp_ = true;
         return;
     }
-    if (GameObject* go = ControlFor("gameOverContinue")) return Click(go);
+    if (now - tappedAt_ >= kTapGap) {
+        // An advert may come up over the crash screen first.
+        GameObject* go = ControlFor("Close", "HouseAdOverlay");
+        if (!go) go = ControlFor("gameOverContinue", "UiManager");
+        if (go) {
+            tappedAt_ = now;
+            return Click(go);
+        }
+    }
     if (now - crashedAt_ > kContinueWait) gaveUp_ = true;
 }
 

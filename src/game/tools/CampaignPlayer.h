@@ -44,9 +44,9 @@ public:
     /// A new level scene is on show: forget the last one.
     void NewLevel();
 
-    /// The shown, usable widget bound to `method` (a button's click or an event trigger's entry),
-    /// or null.
-    static GameObject* ControlFor(const std::string& method);
+    /// The shown, usable widget bound to `method` (of `component`, when given) by a button's click
+    /// or an event trigger's entry, or null.
+    static GameObject* ControlFor(const std::string& method, const std::string& component = "");
 
 private:
     void Onwards(double now);

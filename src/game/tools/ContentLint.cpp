@@ -149,13 +149,19 @@ struct Places {
         auto it = object.find(go);
         return it == object.end() ? "" : it->second;
     }
+    /// Whether the component is written in the file (not brought by a prefab).
+    bool Listed(const Component* c) const { return !Entry(c).empty(); }
     /// The component's entry in its object's "components", or the object's place when the
     /// component came from a prefab.
     std::string Of(const Component* c) const {
+        std::string entry = Entry(c);
+        return entry.empty() ? Of(c->gameObject()) : entry;
+    }
+    std::string Entry(const Component* c) const {
         const GameObject* go = c->gameObject();
         std::string at = Of(go);
         auto it = node.find(go);
-        if (it == node.end() || !it->second->contains("components")) return at;
+        if (it == node.end() || !it->second->contains("components")) return "";
         const json& list = (*it->second)["components"];
         int nth = 0;  // which component of its type on the object
         for (Component* other : go->components()) {
@@ -165,7 +171,7 @@ struct Places {
         for (size_t i = 0; list.is_array() && i < list.size(); ++i)
             if (list[i].is_object() && list[i].value("type", "") == c->GetType()->name && nth-- == 0)
                 return at + "/components/" + std::to_string(i);
-        return at;
+        return "";
     }
 };
 
@@ -224,10 +230,10 @@ private:
         LintStates(**controller, file, "");
     }
 
-    /// Every state's clip must be one the rig can pose.
+    /// Every state's clip must be one the rig can pose ("" poses nothing: a widget's states).
     void LintStates(const AnimatorController& c, const std::string& file, const std::string& at) {
         for (size_t i = 0; i < c.states.size(); ++i)
-            if (!rig::HasClip(c.states[i].clip))
+            if (!c.states[i].clip.empty() && !rig::HasClip(c.states[i].clip))
                 Add(file, at + "/states/" + std::to_string(i) + "/clip", "no clip \"" + c.states[i].clip + "\"");
     }
 
@@ -304,8 +310,11 @@ private:
     /// Checks every object needs whatever file it is in: the clips its players and animators pose.
     void LintObjects(const std::string& file, const std::vector<GameObject*>& roots, const Places* places,
                      const std::vector<std::string>& mended) {
+        // Components a prefab instance brings along are the prefab's own check's.
+        auto own = [&](const Component* c) { return !places || places->Listed(c); };
         for (GameObject* go : Tree(roots)) {
             for (Animation* a : go->GetComponents<Animation>()) {
+                if (!own(a)) continue;
                 std::string at = places ? places->Of(a) : "";
                 if (!a->clip.empty() && !rig::HasClip(a->clip.name))
                     AddUnmended(file, at + "/clip", "no clip \"" + a->clip.name + "\"", mended);
@@ -315,7 +324,7 @@ private:
                                     mended);
             }
             for (Animator* an : go->GetComponents<Animator>())
-                if (an->controller && !an->controller->isAsset())
+                if (own(an) && an->controller && !an->controller->isAsset())
                     LintStates(*an->controller, file, (places ? places->Of(an) : "") + "/controller");
         }
     }

@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/UiManager.h"
 #include "game/race/TweenController.h"
 #include "physics/Collider.h"
 #include "reflect/Registry.h"
@@ -46,7 +47,7 @@ void DeadTrigger::OnTriggerEnter(Collider* other) {
     } else {
         Log("No SoundManager found");
     }
-    // The crash screen (the game-flow controller's showGameOverUI(true)) follows from here.
+    if (UiManager* ui = UiManager::instance.get()) ui->showGameOverUI(true);  // the crash screen
 }
 
 }  // namespace hr::game
