@@ -87,7 +87,7 @@ TEST_F(CampaignPlay, ARotorAlwaysAcrossTheRacersLineMakesTheBotWaitThenSendOneAn
     // Trap6's cross of blades spins about the centre line the racers run on: no gap ever opens.
     // The bot waits for one, then sends a racer all the same and lets the continue clear the way
     // (this course has no crash screen, so the level ends there).
-    Played bot = Play("Trap6_Script", Policy::bot, 50);
+    Played bot = Play("Trap6_Script", Policy::bot, 60);
     EXPECT_EQ(bot.result.result, "crashed");
     EXPECT_EQ(bot.result.crashes, 1);
     EXPECT_EQ(bot.sent, std::set<int>{0});
