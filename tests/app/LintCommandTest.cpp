@@ -3,29 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "support/Command.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
+using Outcome = hr::test::CommandRun;
 
 /// Runs holdrun with `args`; stderr goes to `/dev/null` unless `withErrors`.
 Outcome Holdrun(const std::string& args, bool withErrors = false) {
-    std::string cmd = std::string(HR_HOLDRUN_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return hr::test::RunCommand(std::string(HR_HOLDRUN_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 const std::string kLint = std::string(HR_FIXTURES_DIR) + "/lint/";
