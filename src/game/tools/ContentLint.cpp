@@ -24,6 +24,8 @@
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
 #include "render/Material.h"
+#include "ui/Button.h"
+#include "ui/EventTrigger.h"
 
 namespace hr::game {
 namespace fs = std::filesystem;
@@ -323,9 +325,37 @@ private:
                         AddUnmended(file, at + "/clips/" + std::to_string(i), "no clip \"" + a->clips[i].name + "\"",
                                     mended);
             }
+            for (Button* b : go->GetComponents<Button>())
+                if (own(b)) LintBindings(file, b->onClick, (places ? places->Of(b) : "") + "/onClick");
+            for (EventTrigger* t : go->GetComponents<EventTrigger>())
+                for (size_t k = 0; own(t) && k < t->triggers.size(); ++k)
+                    LintBindings(file, t->triggers[k].callback,
+                                 (places ? places->Of(t) : "") + "/triggers/" + std::to_string(k) + "/callback");
             for (Animator* an : go->GetComponents<Animator>())
                 if (own(an) && an->controller && !an->controller->isAsset())
                     LintStates(*an->controller, file, (places ? places->Of(an) : "") + "/controller");
+        }
+    }
+
+    /// Each call a widget makes names a component its target has and a method that component
+    /// offers (the widget would log and skip it otherwise).
+    void LintBindings(const std::string& file, const std::vector<UIBinding>& list, const std::string& at) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const UIBinding& b = list[i];
+            const std::string here = at + "/" + std::to_string(i);
+            if (b.component == "GameObject") {
+                if (b.method != "SetActive") Add(file, here + "/method", "GameObject has no bindable method " + b.method);
+                continue;
+            }
+            const TypeInfo* type = Registry::Find(b.component);
+            if (!type || !type->isComponent) {
+                Add(file, here + "/component", "no component type '" + b.component + "'");
+                continue;
+            }
+            if (!type->FindMethod(b.method))
+                Add(file, here + "/method", b.component + " has no method '" + b.method + "'");
+            else if (GameObject* target = b.target.get(); target && !target->GetComponent(*type))
+                Add(file, here + "/target", "'" + target->name + "' has no " + b.component);
         }
     }
 

@@ -35,6 +35,8 @@ const Case kCases[] = {
      "no animator controller \"Nope\" ({content}/animators/Nope.json not found) (object Dancer)"},
     {"prefabs/BadField.json", "/children/0/components/0/sise", "unknown field 'sise' of BoxCollider (object BadField/Part)"},
     {"materials/BadColour.json", "/color", "expected a colour [r, g, b, a]"},
+    // A widget's call that would be skipped.
+    {"scenes/BadBinding.json", "/objects/1/components/2/onClick/1/method", "TweenController has no method 'startEfect'"},
     // Clips the rig cannot pose.
     {"scenes/MissingClip.json", "/objects/0/components/0/clip", "no clip \"Moonwalk\""},
     {"animators/BadClip.json", "/states/1/clip", "no clip \"Moonwalk\""},
