@@ -3,7 +3,11 @@
 // effect and a full canvas. Goal under Mesa's software renderer on two cores (LP_NUM_THREADS=2,
 // set here unless given): a median frame of at most 16.7 ms and at most 60 draw calls.
 // Counters: median_ms (drawing, finished on the GPU side), frame_ms (the game's frame and the
-// drawing), draw_calls, triangles. BM_RenderScene draws the shared N-object course of BenchScene.h.
+// drawing), game_ms (the game's frame alone), draw_calls, triangles. BM_RenderScene draws the shared
+// N-object course of BenchScene.h.
+// BM_RenderShowcase does the same for the game's showcase course, through the race camera, mid-race
+// with the pedal held; there game_ms, the CPU time of one frame's game and engine work without the
+// drawing, has a goal of its own: a median of at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -13,12 +17,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "BenchScene.h"
 #include "EngineSetup.h"
+#include "core/Content.h"
 #include "core/Runtime.h"
+#include "game/GameSetup.h"
+#include "game/race/TouchpadController.h"
 #include "render/RenderTypes.h"
 #include "render/gl/GlRenderer.h"
 #include "render/native/EglOffscreen.h"
@@ -96,9 +104,16 @@ std::string WriteCourse() {
     return path;
 }
 
-// Draws the scene at `path` every iteration after a warm-up; one iteration is the game's frame and
-// its drawing, finished on the GPU side (Google Benchmark's CPU column is the main thread's share).
-void RenderScene(benchmark::State& state, const std::string& path) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+/// Loads `scene` offscreen at 720x1280, calls `lead` each frame of the `leadFrames` before the
+/// timed ones (drawing the last ten of at least ten, to warm the caches: meshes, textures,
+/// shaders), then times every iteration's game frame and its drawing apart.
+void MeasureScene(benchmark::State& state, const std::string& scene, int leadFrames,
+                  const std::function<void(int)>& lead) {
     setenv("LP_NUM_THREADS", "2", 0);
     constexpr int kW = 720, kH = 1280;
     EglOffscreen target;
@@ -106,22 +121,24 @@ void RenderScene(benchmark::State& state, const std::string& path) {
     Status ready = target.Create(kW, kH);
     if (ready) ready = renderer.Init();
     if (ready) {
-        InitEngine();
+        hr::game::InitGame();
         Runtime::Get().Reset();
         Screen::SetSize(kW, kH);
-        ready = Runtime::Get().LoadSceneNow(path, LoadSceneMode::Single);
+        ready = Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single);
     }
     if (!ready) {
         state.SkipWithError(ready.ToString().c_str());
         return;
     }
     target.Bind();
-    for (int i = 0; i < 10; ++i) {  // warm the caches: meshes, textures, shaders
+    leadFrames = std::max(leadFrames, 10);
+    for (int i = 0; i < leadFrames; ++i) {
+        lead(i);
         Runtime::Get().Frame(1.0 / 60);
-        renderer.Render(kW, kH);
+        if (i >= leadFrames - 10) renderer.Render(kW, kH);
     }
     glFinish();
-    std::vector<double> draw, frame;
+    std::vector<double> draw, game, frame;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -130,30 +147,42 @@ void RenderScene(benchmark::State& state, const std::string& path) {
         renderer.Render(kW, kH);
         glFinish();
         auto t2 = Clock::now();
+        game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         frame.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["median_ms"] = median(draw);
-    state.counters["frame_ms"] = median(frame);
+    state.counters["median_ms"] = Median(draw);
+    state.counters["frame_ms"] = Median(frame);
+    state.counters["game_ms"] = Median(game);
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["triangles"] = renderer.stats().triangles;
     state.counters["culled"] = renderer.stats().culled;
     Runtime::Get().Reset();
-    std::filesystem::remove(path);
 }
 
-void BM_RenderCourse(benchmark::State& state) { RenderScene(state, WriteCourse()); }
+void BM_RenderCourse(benchmark::State& state) {
+    const std::string path = WriteCourse();
+    MeasureScene(state, path, 10, [](int) {});
+    std::filesystem::remove(path);
+}
 BENCHMARK(BM_RenderCourse)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The same frame on a course of N objects (BenchScene.h), to see how the frame grows with the tree.
 void BM_RenderScene(benchmark::State& state) {
-    RenderScene(state, bench::WriteScene(static_cast<int>(state.range(0)), false));
+    const std::string path = bench::WriteScene(static_cast<int>(state.range(0)), false);
+    MeasureScene(state, path, 10, [](int) {});
+    std::filesystem::remove(path);
 }
 BENCHMARK(BM_RenderScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+/// Into the race: the showcase's starter presses start after a moment, the pedal is held from 1 s
+/// on, and the timing begins 4 s in.
+void BM_RenderShowcase(benchmark::State& state) {
+    MeasureScene(state, Content::Dir() + "/scenes/Showcase.json", 60 * 4, [](int frame) {
+        if (frame == 60) hr::game::TouchpadController::touching = true;
+    });
+}
+BENCHMARK(BM_RenderShowcase)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

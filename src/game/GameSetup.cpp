@@ -3,6 +3,7 @@
 #include "EngineSetup.h"
 #include "game/ads/AdsTypes.h"
 #include "game/audio/AudioTypes.h"
+#include "game/cameras/CamerasTypes.h"
 #include "game/character/CharacterTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/levels/LevelsTypes.h"
@@ -19,6 +20,7 @@ void InitGame() {
     InitEngine();
     RegisterRaceTypes();
     RegisterCharacterTypes();
+    RegisterCamerasTypes();
     RegisterTrapTypes();
     RegisterAudioTypes();
     RegisterAdsTypes();

@@ -21,6 +21,7 @@
 #include "platform/DeviceId.h"
 #include "platform/Http.h"
 #include "platform/PlatformModule.h"
+#include "platform/PointerFeed.h"
 #include "platform/Prefs.h"
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
@@ -223,7 +224,8 @@ Status SceneRunner::ApplyEvent(size_t index) {
     // CheckEvents has made sure of the event's kind and the keys it needs.
     const EventKind kind = *KindOf(e);
     if (kind == EventKind::Key) {
-        Input::SetKey(e["key"].get<std::string>(), e["action"] == "down");
+        // As in the window: the space bar also holds the scene's keyboard hold target.
+        PointerFeed::Key(e["key"].get<std::string>(), e["action"] == "down");
         return {};
     }
     if (kind == EventKind::Pointer) {

@@ -1,9 +1,11 @@
 #include "game/race/RaceTypes.h"
 
+#include "game/race/CamPathScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
+#include "game/race/RaceStarter.h"
 #include "game/race/RacerRef.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TouchpadHorizontal.h"
@@ -26,6 +28,8 @@ void RegisterRaceTypes() {
     RegisterComponent<FinishPointScript, Behaviour>("FinishPointScript", &FinishPointScript::Bind);
     RegisterComponent<OpponentTrapDetector, Behaviour>("OpponentTrapDetector", &OpponentTrapDetector::Bind);
     RegisterComponent<OppXmovementScript, Behaviour>("OppXmovementScript", &OppXmovementScript::Bind);
+    RegisterComponent<CamPathScript, Behaviour>("CamPathScript", &CamPathScript::Bind);
+    RegisterComponent<RaceStarter, Behaviour>("RaceStarter", &RaceStarter::Bind);
 }
 
 }  // namespace hr::game

@@ -27,6 +27,7 @@
 #include "game/character/CharacterAnimController.h"
 #include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
+#include "game/race/CamPathScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
@@ -333,8 +334,13 @@ std::string TweenController::SetUpProblem() const {
 void TweenController::CreateRacers() {
     for (size_t i = 0; i < spawnPoints.size(); ++i) {
         Transform* spawn = spawnPoints[i].get();
-        oppCars[i].car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
-        if (BlastTrap* sensor = BlastTrap::instance.get()) sensor->player = oppCars[i].car;
+        GameObject* car = Instantiate(oppTemplate.get(), spawn->position(), spawn->localRotation());
+        oppCars[i].car = car;
+        // The race camera and the blast sensor both end up on the last racer made.
+        CharStateScript* character = car->GetComponent<CharStateScript>();
+        GameObject* follow = character ? character->followTarget.get() : nullptr;
+        if (CamPathScript* camera = CamPathScript::instance.get(); camera && follow) camera->target = follow->transform();
+        if (BlastTrap* sensor = BlastTrap::instance.get()) sensor->player = car;
     }
 }
 

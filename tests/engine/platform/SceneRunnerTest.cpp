@@ -79,6 +79,26 @@ TEST_F(Runner, EventsApplyAtTheFirstFrameWhoseClockReachesThem) {
         EXPECT_TRUE(counter.contains(key)) << key;
 }
 
+TEST_F(Runner, TheSpaceBarHoldsTheKeyboardHoldTargetAsInTheWindow) {
+    RunnerOptions o = Options();
+    o.inputFile = kDir + "space_hold.json";
+    o.scene = std::string(HR_FIXTURES_DIR) + "/render/KeyHold.json";
+    o.frames = 30;
+    o.dt = 0.05;
+    o.dump = "none";
+    std::ostringstream out;
+    SceneRunner runner(o, out);
+    ASSERT_TRUE(test::Ok(runner.Start()));
+    auto active = [](const char* path) { return FindObjectByPath(path)->activeSelf(); };
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::Ok(runner.Step()));  // clock 0.15
+    EXPECT_FALSE(active("Marks/Down")) << "the press reached the pedal";
+    EXPECT_TRUE(active("Marks/Up"));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(test::Ok(runner.Step()));  // clock 0.35
+    EXPECT_FALSE(active("Marks/Up")) << "and so did the release";
+    EXPECT_TRUE(active("Marks/Tap"));
+    runner.Finish();
+}
+
 TEST_F(Runner, ClockIsUnscaledSoEventsFireWhileTimeStands) {
     RunnerOptions o = Options("events.json");
     o.frames = 4;

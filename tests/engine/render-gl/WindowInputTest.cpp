@@ -3,93 +3,26 @@
 // bindings. Skips, saying why, when Xvfb cannot start.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
-
-#include <GLFW/glfw3.h>
 
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Runtime.h"
-#include "platform/native/Player.h"
-#include "support/Ok.h"
 
 // X's headers last: their macros (None, True, ...) would spoil ours.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "support/WindowSession.h"
 
 namespace hr {
 namespace {
-
-// A private X server for the test's lifetime.
-class Xvfb {
-public:
-    // Xvfb picks a free display itself and writes its number to a pipe (-displayfd), so two test
-    // runs on one machine never race for the same display. -noreset keeps it from restarting (and
-    // refusing connections meanwhile) each time its last client leaves, as happens between tests.
-    bool Start(std::string* why) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            *why = "no pipe for Xvfb";
-            return false;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "800x1100x24", "-nolisten", "tcp",
-                   nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-            *why = "Xvfb did not start (is the xvfb package installed?)";
-            return false;
-        }
-        display_ = ":" + number;
-        for (int i = 0; i < 100; ++i) {
-            if (Display* d = XOpenDisplay(display_.c_str())) {
-                XCloseDisplay(d);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        *why = "Xvfb did not answer on " + display_;
-        return false;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 class WindowInput : public ::testing::Test {
 protected:
     // One server for all the tests here.
     static void SetUpTestSuite() {
-        server_ = new Xvfb;
+        server_ = new test::Xvfb;
         if (!server_->Start(&why_)) {
             delete server_;
             server_ = nullptr;
@@ -102,53 +35,22 @@ protected:
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "no X server for the window test: " << why_;
-        setenv("DISPLAY", server_->display().c_str(), 1);
-        PlayOptions o;
-        o.run.scene = std::string(HR_FIXTURES_DIR) + "/render/KeyHold.json";
-        o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-window-test").string();
-        o.window.vsync = false;
-        player_ = std::make_unique<Player>(o);
-        ASSERT_TRUE(test::Ok(player_->Start()));
-        x_ = XOpenDisplay(server_->display().c_str());
-        ASSERT_NE(x_, nullptr);
-        // Without a window manager the keyboard follows the pointer: put it over the window.
-        int wx = 0, wy = 0, ww = 0, wh = 0;
-        glfwGetWindowPos(player_->window().handle(), &wx, &wy);
-        glfwGetWindowSize(player_->window().handle(), &ww, &wh);
-        XSetInputFocus(x_, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XTestFakeMotionEvent(x_, -1, wx + ww / 2, wy + wh / 2, CurrentTime);
-        XSync(x_, False);
+        window_ = std::make_unique<test::WindowSession>();
+        std::string dataDir = (std::filesystem::temp_directory_path() / "hr-window-test").string();
+        ASSERT_EQ(window_->Open(server_->display(), std::string(HR_FIXTURES_DIR) + "/render/KeyHold.json", dataDir), "");
         Run(10);
     }
-    void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        if (player_) player_->Finish();
-        player_.reset();
-        Runtime::Get().Reset();
-        unsetenv("DISPLAY");
-    }
+    void TearDown() override { window_.reset(); }
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) ASSERT_TRUE(player_->Frame());
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(window_->Frame());
     }
-    // Runs frames until `done` holds (or two seconds pass).
-    bool RunUntil(const std::function<bool()>& done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < end) {
-            if (!player_->Frame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
-    void Key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
-        XFlush(x_);
-    }
+    bool RunUntil(const std::function<bool()>& done) { return window_->RunUntil(done); }
+    void Key(KeySym sym, bool down) { window_->Key(sym, down); }
     bool Active(const char* path) { return FindObjectByPath(path)->activeSelf(); }
 
-    static inline Xvfb* server_ = nullptr;
+    static inline test::Xvfb* server_ = nullptr;
     static inline std::string why_;
-    std::unique_ptr<Player> player_;
-    Display* x_ = nullptr;
+    std::unique_ptr<test::WindowSession> window_;
 };
 
 TEST_F(WindowInput, TheSpaceBarPressesAndReleasesTheMarkedWidget) {
@@ -167,15 +69,15 @@ TEST_F(WindowInput, TheSpaceBarPressesAndReleasesTheMarkedWidget) {
 
 TEST_F(WindowInput, AMousePressLandsOnTheWidgetUnderIt) {
     int wx = 0, wy = 0, ww = 0, wh = 0;
-    glfwGetWindowPos(player_->window().handle(), &wx, &wy);
-    glfwGetWindowSize(player_->window().handle(), &ww, &wh);
+    window_->Bounds(&wx, &wy, &ww, &wh);
+    Display* x = window_->display();
     // Top strip: the "Top" widget covers the upper 30% of the canvas.
-    XTestFakeMotionEvent(x_, -1, wx + ww / 2, wy + wh / 10, CurrentTime);
-    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
-    XFlush(x_);
+    XTestFakeMotionEvent(x, -1, wx + ww / 2, wy + wh / 10, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XFlush(x);
     ASSERT_TRUE(RunUntil([&] { return !Active("Marks/Tap"); })) << "the press never reached the widget";
-    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
-    XFlush(x_);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
     Run(3);
     EXPECT_TRUE(Active("Marks/Down"));  // the pedal below stayed untouched
 }
