@@ -9,6 +9,7 @@
 #include "game/levels/LevelsTypes.h"
 #include "game/promo/PromoTypes.h"
 #include "game/race/RaceTypes.h"
+#include "game/setpieces/SetpiecesTypes.h"
 #include "game/traps/TrapTypes.h"
 
 namespace hr::game {
@@ -27,6 +28,7 @@ void InitGame() {
     RegisterLevelsTypes();
     RegisterPromoTypes();
     RegisterFlowTypes();
+    RegisterSetpiecesTypes();
 }
 
 }  // namespace hr::game

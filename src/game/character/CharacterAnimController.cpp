@@ -9,6 +9,7 @@
 #include "game/character/CharStateScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/RacerRef.h"
+#include "game/setpieces/GunManManager.h"
 #include "physics/Collider.h"
 #include "reflect/Registry.h"
 #include "render/Renderer.h"
@@ -231,8 +232,7 @@ void CharacterAnimController::OffAllAnimation() {
 
 void CharacterAnimController::raceFinishAnim() {
     OffAllAnimation();
-    // A level with the gun-man set piece has its own finish; no set piece of that kind is present
-    // in a level that has no gun-man manager, so every runner dances.
+    if (GunManManager::instance) return;  // the shooting or carrying finish poses the runner instead
     SetBool("raceFinish", true);
     if (Animator* a = charAnimator.get()) a->SetInteger("danceNumber", Random::Range(0, 6));
 }

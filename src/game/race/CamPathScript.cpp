@@ -20,6 +20,7 @@
 #include "game/race/CarPositionStatus.h"
 #include "game/race/RaceStarter.h"
 #include "game/race/TweenController.h"
+#include "game/setpieces/Ship.h"
 #include "reflect/Registry.h"
 #include "render/Camera.h"
 #include "tween/PathCurve.h"
@@ -177,9 +178,8 @@ bool CamPathScript::StartScreenShowing() {
 }
 
 bool CamPathScript::GroupAboardShip() {
-    const TweenController* race = TweenController::instance.get();
-    return race && race->isShip && !race->oppCars.empty() &&
-           CarPositionStatus::countFinishReached >= static_cast<int>(race->oppCars.size());
+    const Ship* ship = Ship::instance.get();
+    return ship && ship->allReached;
 }
 
 GameObject* CamPathScript::MainCamera() const {

@@ -6,9 +6,12 @@
 #include "game/character/CharStateScript.h"
 #include "game/flow/UiManager.h"
 #include "game/race/FinishPointScript.h"
+#include "game/setpieces/GunManManager.h"
+#include "game/setpieces/Ship.h"
 #include "physics/Collider.h"
 #include "platform/Haptics.h"
 #include "reflect/Registry.h"
+#include "ui/Image.h"
 
 namespace hr::game {
 
@@ -77,13 +80,22 @@ void CarPositionStatus::ReachFinish(const FinishPointScript* finish) {
             race->isShip = true;
             race->hideShipObj = finish->hideObj;
         }
+        if (Ship* ship = Ship::instance.get()) {
+            ship->CountTrigger();
+            transform()->SetParent(ship->transform(), true);  // the racer rides away aboard
+        }
         Invoke("SetDeactiveSelf", finish->finishDur);
         return;
     }
     if (race && countFinishReached == static_cast<int>(race->oppCars.size())) {
-        // The whole group is in: the finish music takes over while the racers settle.
-        if (UiManager* ui = UiManager::instance.get()) ui->finishPointReached();
-        StartRoutine(FinishAfter(kDefaultDelayShowUI));
+        // The whole group is in: the set's bar is full and the finish music takes over while the
+        // racers settle.
+        if (UiManager* ui = UiManager::instance.get()) {
+            if (Image* bar = ui->fillBar.get()) bar->SetFillAmount(1);
+            ui->finishPointReached();
+        }
+        const GunManManager* gunmen = GunManManager::instance.get();
+        StartRoutine(FinishAfter(gunmen ? gunmen->delayShowUI : kDefaultDelayShowUI));
         CharStateScript::fired = true;
     }
 }

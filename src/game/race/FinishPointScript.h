@@ -20,7 +20,7 @@ public:
     std::vector<Ref<Transform>> endPoints;  ///< resting places of the first, second, ... finisher
     bool ship = false;                      ///< the finish is a ship that carries the racers away
     bool hideObj = false;                   ///< ship finish: hide each racer at its finish stance
-    float finishDur = 0;                    ///< ship finish: seconds until a racer's object is switched off
+    float finishDur = 0.25f;                  ///< ship finish: seconds until a racer's object is switched off
 
     static void Bind(TypeBuilder<FinishPointScript>& b);
 };

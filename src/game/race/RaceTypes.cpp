@@ -1,11 +1,15 @@
 #include "game/race/RaceTypes.h"
 
 #include "game/race/CamPathScript.h"
+#include "game/race/CarBodyScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
+#include "game/race/OpponentsNameScript.h"
 #include "game/race/RaceStarter.h"
+#include "game/race/RankPalleteScript.h"
+#include "game/race/RankingManager.h"
 #include "game/race/RacerRef.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TouchpadHorizontal.h"
@@ -30,6 +34,12 @@ void RegisterRaceTypes() {
     RegisterComponent<OppXmovementScript, Behaviour>("OppXmovementScript", &OppXmovementScript::Bind);
     RegisterComponent<CamPathScript, Behaviour>("CamPathScript", &CamPathScript::Bind);
     RegisterComponent<RaceStarter, Behaviour>("RaceStarter", &RaceStarter::Bind);
+    RegisterComponent<CarBodyScript, Behaviour>("CarBodyScript", &CarBodyScript::Bind);
+    RegisterRecord<RankingManager::RaceCarRank>("RankingManager.RaceCarRank", &RankingManager::RaceCarRank::Bind);
+    RegisterComponent<RankingManager, Behaviour>("RankingManager", &RankingManager::Bind);
+    RegisterRecord<RankPalleteScript::PlayerTime>("RankPalleteScript.PlayerTime", &RankPalleteScript::PlayerTime::Bind);
+    RegisterComponent<RankPalleteScript, Behaviour>("RankPalleteScript", &RankPalleteScript::Bind);
+    RegisterComponent<OpponentsNameScript, Behaviour>("OpponentsNameScript", &OpponentsNameScript::Bind);
 }
 
 }  // namespace hr::game

@@ -23,16 +23,19 @@
 #include "core/Time.h"
 #include "game/EventFields.h"
 #include "game/audio/SoundManager.h"
+#include "game/cameras/LookAt.h"
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/flow/PeerLink.h"
 #include "game/flow/UiManager.h"
 #include "game/race/CamPathScript.h"
+#include "game/race/CarBodyScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/RacerRef.h"
 #include "game/race/TouchpadController.h"
+#include "game/setpieces/GunManManager.h"
 #include "game/traps/BlastTrap.h"
 #include "physics/Physics.h"
 #include "platform/Haptics.h"
@@ -376,6 +379,10 @@ void TweenController::SetUpPlayerCar() {
         TweenDef drive;
         drive.time = startDriveTime;
         drive.easeType = EaseType::easeOutCubic;
+        if (CarBodyScript* body = car->GetComponent<CarBodyScript>())
+            drive.onUpdate = [body = Ref<CarBodyScript>(body)] {
+                if (CarBodyScript* b = body.get()) b->rotateWheels();
+            };
         drive.onComplete = [self = Ref<TweenController>(this)](const std::any&) {
             if (TweenController* c = self.get()) c->startEffect();
         };
@@ -796,8 +803,38 @@ void TweenController::playFinishStance(TweenCar& tweenCar, bool /*isPlayer*/) {
     if (tweenCar.finishReached) return;
     tweenCar.finishReached = true;
     if (CharacterAnimController* anim = AnimOf(tweenCar)) anim->raceFinishAnim();
+    if (GunManManager* gunmen = GunManManager::instance.get()) GunManStance(tweenCar, *gunmen);
     if (isShip && hideShipObj)
         if (GameObject* car = tweenCar.car.get()) car->SetActive(false);
+}
+
+/// A shooting finish: each finisher aims at the target with its gun out, and the last one to
+/// take its stance opens fire for all. A carrying finish: each finisher picks up a box.
+void TweenController::GunManStance(TweenCar& tweenCar, GunManManager& gunmen) {
+    CharStateScript* character = tweenCar.charState.get();
+    CharacterAnimController* anim = AnimOf(tweenCar);
+    Animator* animator = anim ? anim->charAnimator.get() : nullptr;
+    if (!gunmen.shouldShoot) {
+        if (GameObject* box = gunmen.boxObject.get()) box->SetActive(false);
+        if (animator) animator->SetBool("Carrying", true);
+        if (GameObject* sample = character ? character->SampleBox.get() : nullptr) sample->SetActive(true);
+        CharStateScript::fired = false;
+        return;
+    }
+    if (GameObject* car = tweenCar.car.get(); car && gunmen.hideObject) {
+        // The racer's look-at keeps it facing the target; without one it is turned once.
+        if (LookAt* aim = car->GetComponent<LookAt>())
+            aim->target = gunmen.hideObject->transform();
+        else
+            car->transform()->LookAt(*gunmen.hideObject->transform());
+    }
+    if (GameObject* gun = character ? character->gun.get() : nullptr) gun->SetActive(true);
+    if (animator) animator->SetBool("shootAnim", true);
+    if (++countGunMan != static_cast<int>(oppCars.size())) return;
+    for (OppCar& racer : oppCars)
+        if (CharStateScript* c = racer.charState.get())
+            if (GameObject* bullets = c->bulletParticle.get()) bullets->SetActive(true);
+    gunmen.SetActiveGunMans();
 }
 
 void TweenController::boostPlayer(bool switchOn) {

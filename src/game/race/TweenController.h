@@ -34,6 +34,7 @@ namespace hr::game {
 
 class CarPositionStatus;
 class CharStateScript;
+class GunManManager;
 class TouchpadController;
 
 class TweenController : public Behaviour {
@@ -184,6 +185,8 @@ private:
     void SettleFinished(TweenCar& racer);
     void AdvanceSegment(TweenCar& racer, const std::vector<Ref<Transform>>& path);
     std::span<const Vector3> PathPoints(const std::vector<Ref<Transform>>& path);
+    // finish
+    void GunManStance(TweenCar& tweenCar, GunManManager& gunmen);
     // regrouping helpers
     void SetPathPercentage(int racer, float value);
     Routine FinishSequence();

@@ -4,12 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include "game/traps/BlastTrap.h"
+#include "game/traps/BoostController.h"
+#include "game/traps/CoinScript.h"
+#include "game/traps/CoinSpawner.h"
 #include "game/traps/DeadTrigger.h"
 #include "game/traps/DeathTrap.h"
+#include "game/traps/DriftAreaTrigger.h"
 #include "game/traps/LeftCutterTrigger.h"
 #include "game/traps/NearMissScript.h"
 #include "game/traps/NearMissTrigger.h"
 #include "game/traps/ObstacleScript.h"
+#include "game/traps/SlowMotion.h"
+#include "game/traps/TimeManipulator.h"
 #include "game/traps/Trap10_Script.h"
 #include "game/traps/Trap13_Script.h"
 #include "game/traps/Trap1_Script.h"
@@ -97,6 +103,12 @@ void RegisterTrapTypes() {
     RegisterComponent<DeathTrap, Behaviour>("DeathTrap");
     RegisterComponent<ObstacleScript, Behaviour>("ObstacleScript", &ObstacleScript::Bind);
     RegisterComponent<LeftCutterTrigger, Behaviour>("LeftCutterTrigger", &LeftCutterTrigger::Bind);
+    RegisterComponent<CoinScript, Behaviour>("CoinScript", &CoinScript::Bind);
+    RegisterComponent<CoinSpawner, Behaviour>("CoinSpawner", &CoinSpawner::Bind);
+    RegisterComponent<BoostController, Behaviour>("BoostController", &BoostController::Bind);
+    RegisterComponent<SlowMotion, Behaviour>("SlowMotion", &SlowMotion::Bind);
+    RegisterComponent<TimeManipulator, Behaviour>("TimeManipulator", &TimeManipulator::Bind);
+    RegisterComponent<DriftAreaTrigger, Behaviour>("DriftAreaTrigger", &DriftAreaTrigger::Bind);
 }
 
 }  // namespace hr::game

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "game/GameTest.h"
 #include "game/race/RaceCameraCourse.h"
+#include "game/setpieces/Ship.h"
 #include "render/Camera.h"
 #include "tween/Tween.h"
 
@@ -311,10 +312,12 @@ TEST_F(RaceCamera, AfterTheGroupBoardsAVehicleTheCameraRidesOnToThePathsEnd) {
     Frame();
     c.camera->vehicleFollowSpeed = 0.003f;  // a scene value of 30, scaled down on wake
     c.race->isShip = true;
-    CarPositionStatus::countFinishReached = 3;
+    Ship* ship = GameObject::Create("Ship")->AddComponent<Ship>();
+    ship->count = 3;
     Frame();
     EXPECT_NEAR(c.camera->pathPercentage, 0.5f, 1e-5f) << "three aboard: the last racer still leads the camera";
-    CarPositionStatus::countFinishReached = 4;
+    ship->count = 4;
+    ship->allReached = true;  // the ship's count of the whole group
     RunFor(1);
     EXPECT_NEAR(c.camera->pathPercentage, 0.5f + 0.003f * 60, 1e-3f);
     RunFor(5);
