@@ -1,6 +1,7 @@
 // Command line of `holdrun`: `play` opens a scene in the window (`holdrun` alone plays the build
 // list's first scene), `sim` runs a scene headless and prints JSON lines of state, `shot` runs one
-// the same way and saves a frame as a picture.
+// the same way and saves a frame as a picture, `lint` checks the content, `campaign` plays the game
+// through its levels with a built-in player.
 #include "app/Commands.h"
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/tools/Campaign.h"
+#include "game/tools/ContentLint.h"
 #include "platform/Http.h"
 #include "platform/SceneRunner.h"
 #include "platform/Settings.h"
@@ -153,8 +156,31 @@ int Main(int argc, char** argv) {
     PromoFlags shotPromo;
     shotPromo.Add(shotCmd);
 
+    game::LintOptions lint;
+    CLI::App* lintCmd = app.add_subcommand("lint", "Check every scene, prefab, material, controller and level table");
+    lintCmd->add_option("--content", lint.contentDir, "Content folder (default: the project's content/)");
+
+    game::CampaignOptions campaign;
+    std::string levels, policy = "bot";
+    uint32_t campaignSeed = 0;
+    CLI::App* campaignCmd =
+        app.add_subcommand("campaign", "Play the game from the loader through its levels with a built-in player");
+    auto* levelsOpt = campaignCmd->add_option("--levels", levels, "Levels to play, A-B or A (default: all of the build list)");
+    campaignCmd->add_option("--policy", policy, "bot, hold or release-all (default bot)");
+    campaignCmd->add_option("--data-dir", campaign.dataDir, "Folder for saved settings and the log (default: a fresh one)");
+    auto* campaignSeedOpt = campaignCmd->add_option("--seed", campaignSeed, "Seed of the random generator");
+    campaignCmd->add_option("--content", campaign.contentDir, "Content folder (default: the project's content/)");
+
     try {
         app.parse(argc, argv);
+        if (campaignCmd->parsed()) {
+            std::string error;
+            if (*levelsOpt && !game::ParseLevelRange(levels, &campaign.first, &campaign.last, &error))
+                throw CLI::ValidationError("--levels", error);
+            if (!game::ParsePolicy(policy, &campaign.policy))
+                throw CLI::ValidationError("--policy", "'" + policy + "' is not bot, hold or release-all");
+            if (*campaignSeedOpt) campaign.seed = campaignSeed;
+        }
         if (!shotSize.empty()) ParseSize(shotSize, "--size", &shot.width, &shot.height);
         if (!windowSize.empty()) ParseSize(windowSize, "--window", &play.window.width, &play.window.height);
         if (*dumpAtOpt) sim.dumpAt = ParseTimes(dumpAt);
@@ -185,6 +211,8 @@ int Main(int argc, char** argv) {
         UrlOpener::SetBackend(MakeSpawnUrlOpener());
         return Report("play", Play(play));
     }
+    if (lintCmd->parsed()) return game::RunLint(lint, std::cout, std::cerr);
+    if (campaignCmd->parsed()) return game::RunCampaign(campaign, std::cout, std::cerr);
     if (shotCmd->parsed()) return Report("shot", TakeShot(shot));
     return 2;
 }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Command.h"
+
 namespace {
 
 struct Result {
@@ -24,16 +26,9 @@ Result Holdrun(const std::string& args) {
         env += rest.substr(0, space + 1);
         rest = rest.substr(space + 1);
     }
-    std::string cmd = env + std::string(HR_HOLDRUN_EXE) + " " + rest + " --data-dir " + dataDir + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    hr::test::CommandRun run =
+        hr::test::RunCommand(env + std::string(HR_HOLDRUN_EXE) + " " + rest + " --data-dir " + dataDir + " 2>&1");
+    return {run.code, run.out};
 }
 
 TEST(HoldrunSim, RunsABuildListSceneAndPrintsJsonLines) {

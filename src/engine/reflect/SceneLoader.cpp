@@ -348,11 +348,13 @@ Result<GameObject*> SceneLoader::TemplateFromJson(const json& object, const std:
     const size_t root = b.scene->roots.size();
     Result<GameObject*> go = b.BuildObject(object, nullptr, "");
     if (go) {
-        b.ctx.base = nullptr;
-        for (PendingRef& r : b.ctx.refs) {
-            r.base = *go;
-            r.baseName = (*go)->name;
-        }
+        // Paths written in this description start from its root; those of prefabs it holds keep
+        // the root of their own instance.
+        for (PendingRef& r : b.ctx.refs)
+            if (!r.base) {
+                r.base = *go;
+                r.baseName = (*go)->name;
+            }
         if (Status refs = b.ResolveRefs(); !refs) go = refs;
     } else {
         go = b.Placed(go.status());

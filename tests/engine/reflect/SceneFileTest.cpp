@@ -159,6 +159,19 @@ TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
     EXPECT_EQ(copy->GetComponent<Recorder>()->other.get(), copy->transform()->GetChild(0)->gameObject());
 }
 
+TEST_F(SceneFiles, TemplatesFromJsonKeepTheReferencesOfThePrefabsTheyHold) {
+    nlohmann::json holder = {{"name", "Pair"},
+                             {"components", {{{"type", "Recorder"}, {"other", {{"ref", "Pair/Mid/Racer/Body"}}}}}},
+                             {"children", {{{"name", "Mid"}, {"children", {{{"prefab", "Racer"}}}}}}}};
+    Result<GameObject*> built = SceneLoader::TemplateFromJson(holder, "pair.json");
+    ASSERT_TRUE(built) << built.ToString();
+    GameObject* pair = *built;
+    GameObject* racer = pair->transform()->GetChild(0)->GetChild(0)->gameObject();
+    GameObject* body = racer->transform()->Find("Body")->gameObject();
+    EXPECT_EQ(pair->GetComponent<Recorder>()->other.get(), body);
+    EXPECT_EQ(racer->GetComponent<Recorder>()->other.get(), body) << "the prefab's own path, from its own root";
+}
+
 TEST_F(SceneFiles, MistakesNameTheFileThePlaceAndTheObject) {
     struct Case {
         const char* file;

@@ -1,0 +1,284 @@
+// The bot's view of a course: deadly parts and trap stages over time, their loops, and a racer's
+// run foretold against them.
+#include "game/tools/BotSight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameObject.h"
+#include "core/Runtime.h"
+#include "core/Transform.h"
+#include "game/race/TweenController.h"
+#include "game/traps/TrapStatus.h"
+#include "tween/PathCurve.h"
+
+namespace hr::game {
+namespace {
+
+constexpr double kKeepSeconds = 24;     // history per part: two loops of the slowest trap and more
+constexpr double kLongestLoop = 11;     // loops longer than this are not looked for
+constexpr double kShortestLoop = 0.05;  // shorter ones are a part at rest
+constexpr double kFirstWatch = 6;      // seconds a part is watched before its loop is trusted
+constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
+constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
+constexpr double kHorizon = 6;          // seconds of run foretold at most
+constexpr double kWindow = 0.2;         // a foretold moment stands for this much time either side
+constexpr float kMargin = 0.25f;        // room kept between a racer and a deadly part
+constexpr float kTrapReach = 3.5f;
+constexpr float kUnknownReach = 6;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
+// A racer as a deadly part meets it: its death sensor, a capsule of radius 0.35 from 0.1 to 1.8
+// above its feet, taken as three balls whose room (radius and margin) spans the same height.
+constexpr float kRacerRadius = 0.35f;
+constexpr float kRacerHeights[] = {0.7f, 0.95f, 1.2f};
+const Vector3 kRacerCentre{0, 0.95f, 0};
+
+double Distance2(const BotSight::Signal::Sample& a, const BotSight::Signal::Sample& b) {
+    double d = 0;
+    for (int k = 0; k < BotSight::Signal::kWidth; ++k) d += (a.v[k] - b.v[k]) * (a.v[k] - b.v[k]);
+    return d;
+}
+
+bool Overlap(const ColliderBounds& a, const Vector3& min, const Vector3& max) {
+    return a.max().x >= min.x && a.min().x <= max.x && a.max().y >= min.y && a.min().y <= max.y &&
+           a.max().z >= min.z && a.min().z <= max.z;
+}
+
+/// The point of a collider's shape nearest to `p`, both in the collider object's own space.
+Vector3 ShapeClosest(const Collider::LocalShape& shape, const Vector3& p) {
+    const Vector3 d = p - shape.center;
+    switch (shape.kind) {
+        case Collider::LocalShape::Box: {
+            const Vector3 half = shape.size * 0.5f;
+            return shape.center + Vector3{std::clamp(d.x, -half.x, half.x), std::clamp(d.y, -half.y, half.y),
+                                          std::clamp(d.z, -half.z, half.z)};
+        }
+        case Collider::LocalShape::Sphere: {
+            float m = Magnitude(d);
+            return m <= shape.radius ? p : shape.center + d * (shape.radius / m);
+        }
+        case Collider::LocalShape::Capsule: {
+            const int axis = shape.direction == 0 ? 0 : shape.direction == 2 ? 2 : 1;
+            const float half = std::max(shape.height * 0.5f - shape.radius, 0.f);
+            Vector3 core = shape.center;
+            core[axis] += std::clamp(d[axis], -half, half);
+            Vector3 out = p - core;
+            float m = Magnitude(out);
+            return m <= shape.radius ? p : core + out * (shape.radius / m);
+        }
+    }
+    return shape.center;
+}
+
+/// The trigger bounds of the active objects with `tag`.
+std::vector<ColliderBounds> Triggers(const char* tag) {
+    std::vector<ColliderBounds> out;
+    for (GameObject* go : GameObject::FindGameObjectsWithTag(tag))
+        for (Collider* c : go->GetComponents<Collider>())
+            if (c->enabled() && c->isTrigger) out.push_back(c->bounds());
+    return out;
+}
+
+bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
+    for (const ColliderBounds& b : triggers)
+        if (b.Contains(p + kRacerCentre)) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- signals ------------------------------------------------------------------------------------
+
+void BotSight::Signal::Add(const Sample& s, double keepSeconds) {
+    samples.push_back(s);
+    while (!samples.empty() && samples.front().t < s.t - keepSeconds) samples.pop_front();
+}
+
+void BotSight::Signal::FindPeriod() {
+    periodAt = samples.empty() ? periodAt : samples.back().t;
+    period = 0;
+    const size_t n = samples.size();
+    // A part seen a short while may be resting between two moves: watch it a while first.
+    if (n < 8 || samples.back().t - samples.front().t < kFirstWatch) return;
+    const double dt = (samples.back().t - samples.front().t) / double(n - 1);
+    if (!(dt > 0)) return;
+    // The spread of the signal, to judge a loop against.
+    double spread = 0;
+    for (size_t i = 1; i < n; ++i) spread += Distance2(samples[i], samples[i - 1]);
+    spread /= double(n - 1);
+    // The first lag at which the recent samples repeat those a lag before: the loop.
+    const size_t shortest = std::max<size_t>(1, size_t(kShortestLoop / dt));
+    const size_t longest = std::min(n / 2, size_t(kLongestLoop / dt));
+    for (size_t lag = shortest; lag <= longest; ++lag) {
+        // Over all the samples a lag apart (at least half of them), so a long rest of the part
+        // cannot pass for a short loop.
+        double err = 0;
+        size_t counted = 0;
+        for (size_t i = lag; i < n; i += 2, ++counted) err += Distance2(samples[i], samples[i - lag]);
+        err /= double(counted);
+        // Frames rarely fall on the loop's exact length: allow about one frame's movement.
+        if (err <= spread * 1.5 + 1e-6) {
+            period = lag * dt;
+            return;
+        }
+    }
+}
+
+template <class F>
+void BotSight::Signal::Foretell(double t, double window, F&& visit) const {
+    if (samples.empty()) return;
+    const double last = samples.back().t;
+    if (period <= 0) {
+        for (const Sample& s : samples) visit(s);
+        return;
+    }
+    double at = t;
+    if (at > last) at -= std::ceil((at - last) / period) * period;
+    auto from = std::lower_bound(samples.begin(), samples.end(), at - window,
+                                 [](const Sample& s, double v) { return s.t < v; });
+    for (auto it = from; it != samples.end() && it->t <= at + window; ++it) visit(*it);
+}
+
+// ---- watching -----------------------------------------------------------------------------------
+
+void BotSight::Clear() {
+    parts_.clear();
+    traps_.clear();
+}
+
+void BotSight::Observe(double now) {
+    now_ = now;
+    // New deadly parts join; each known one is sampled, deadly or not.
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
+        for (Collider* c : go->GetComponents<Collider>()) {
+            bool known = false;
+            for (const Part& p : parts_) known = known || p.collider.get() == c;
+            if (known) continue;
+            Part part;
+            part.collider = Ref<Collider>(c);
+            part.shape = c->localShape();
+            parts_.push_back(std::move(part));
+        }
+    for (Part& p : parts_) {
+        Signal::Sample s{now, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
+        if (Collider* c = p.collider.get()) {
+            const Transform* t = c->gameObject()->transform();
+            Vector3 at = t->position();
+            Quaternion q = t->rotation();
+            if (q.w < 0) q = Quaternion(-q.w, -q.x, -q.y, -q.z);  // one sign per turn, so loops repeat
+            bool deadly = c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("dead");
+            Vector3 size = t->lossyScale();
+            s = {now, {at.x, at.y, at.z, q.x, q.y, q.z, q.w, size.x, size.y, size.z, deadly ? 10.f : 0.f}};
+            if (deadly) {
+                ColliderBounds b = c->bounds();
+                p.sweptMin = p.everDeadly ? glm::min(p.sweptMin, b.min()) : b.min();
+                p.sweptMax = p.everDeadly ? glm::max(p.sweptMax, b.max()) : b.max();
+                p.everDeadly = true;
+            }
+        }
+        p.seen.Add(s, kKeepSeconds);
+        if (now - p.seen.periodAt >= kRefind) p.seen.FindPeriod();
+    }
+    // Traps and their stages.
+    std::vector<TrapStatus*> statuses;
+    for (const auto& scene : Runtime::Get().scenes())
+        for (GameObject* root : scene->roots)
+            for (TrapStatus* st : root->GetComponentsInChildren<TrapStatus>()) statuses.push_back(st);
+    for (TrapStatus* st : statuses) {
+        bool known = false;
+        for (const Trap& t : traps_) known = known || t.status.get() == st;
+        if (!known) traps_.push_back(Trap{Ref<TrapStatus>(st), st->gameObject()->transform()->position(), false, {}});
+    }
+    for (Trap& t : traps_) {
+        TrapStatus* st = t.status.get();
+        float stage = st ? float(static_cast<int>(st->currentTrapStage)) : 0.f;
+        if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
+        if (st) t.position = st->gameObject()->transform()->position();
+        t.seen.Add({now, {stage, 0, 0, 0, 0, 0, 0}}, kKeepSeconds);
+        if (now - t.seen.periodAt >= kRefind) t.seen.FindPeriod();
+    }
+}
+
+// ---- foretelling --------------------------------------------------------------------------------
+
+bool BotSight::MeetsPart(const Vector3& feet, double t) const {
+    const ColliderBounds body{feet + kRacerCentre, Vector3{kRacerRadius, 0.9f, kRacerRadius} + Vector3{kMargin, kMargin, kMargin}};
+    for (const Part& p : parts_) {
+        if (!p.everDeadly) continue;
+        // A part whose loop is not known yet may reach anywhere near where it has been.
+        if (p.seen.period <= 0) {
+            const Vector3 reach{kUnknownReach, kUnknownReach, kUnknownReach};
+            if (Overlap(body, p.sweptMin - reach, p.sweptMax + reach)) return true;
+            continue;
+        }
+        // Far from anywhere the part has been: no need to look closer.
+        if (!Overlap(body, p.sweptMin, p.sweptMax)) continue;
+        const Collider::LocalShape& shape = p.shape;
+        bool meets = false;
+        p.seen.Foretell(t, kWindow, [&](const Signal::Sample& s) {
+            if (meets || s.v[10] == 0) return;
+            const Vector3 at{s.v[0], s.v[1], s.v[2]};
+            const Quaternion turn(s.v[6], s.v[3], s.v[4], s.v[5]);
+            const Quaternion back = Inverse(turn);
+            Vector3 scale{s.v[7], s.v[8], s.v[9]};
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(scale[k]) < 1e-4f) scale[k] = 1e-4f;
+            for (float height : kRacerHeights) {
+                const Vector3 point = feet + Vector3{0, height, 0};
+                Vector3 local = Rotate(back, point - at);
+                local = {local.x / scale.x, local.y / scale.y, local.z / scale.z};
+                const Vector3 near = ShapeClosest(shape, local);
+                const Vector3 world = at + Rotate(turn, Vector3{near.x * scale.x, near.y * scale.y, near.z * scale.z});
+                meets = meets || Distance(world, point) <= kRacerRadius + kMargin;
+            }
+        });
+        if (meets) return true;
+    }
+    return false;
+}
+
+bool BotSight::MeetsRedTrap(const Vector3& racer, double t) const {
+    for (const Trap& trap : traps_) {
+        if (!trap.cycles) continue;  // a stage that never changes says nothing about timing
+        Vector3 d = racer - trap.position;
+        if (d.x * d.x + d.z * d.z > kTrapReach * kTrapReach) continue;
+        bool red = false;
+        trap.seen.Foretell(t, kWindow, [&](const Signal::Sample& s) {
+            red = red || s.v[0] == float(static_cast<int>(TrapStatus::trapStage::RED));
+        });
+        if (red) return true;
+    }
+    return false;
+}
+
+bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
+    if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
+    const TweenController::OppCar& racer = race.oppCars[index];
+    std::vector<Vector3> points;
+    for (const Ref<Transform>& w : racer.finalPath)
+        if (w) points.push_back(w->position());
+    if (points.size() < 2 || race.waypoints.empty()) return false;
+    // The racer's step, as the race controller takes it each physics step.
+    const double perSecond = 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * racer.carSpeed;
+    double fraction = racer.pathPercentage;
+    int to = racer.toWayPointIndex;
+    double control = racer.speedControlFactor;
+    // Where the run ends: a stop point still waiting for its group, or the finish.
+    std::vector<ColliderBounds> ends = Triggers("stop");
+    for (const ColliderBounds& b : Triggers("FinishPoint")) ends.push_back(b);
+    for (double run = 0; run <= kHorizon; run += kStep) {
+        const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
+        const double when = now_ + delay + run;
+        if (MeetsPart(at, when) || MeetsRedTrap(at, when)) return false;
+        if (run > 0.2 && InAny(ends, at)) return true;
+        fraction += kStep * perSecond * control;
+        if (to >= 0 && to < static_cast<int>(points.size()) && Distance(at, points[to]) < 1) {
+            int from = to;
+            to = (to + 1) % static_cast<int>(points.size());
+            float length = Distance(points[from], points[to]);
+            control = length > 0 ? 5.0 / length : control;
+        }
+    }
+    return true;
+}
+
+}  // namespace hr::game

@@ -1,0 +1,72 @@
+// What the campaign's bot sees of a course, and the one question it answers: is sending the next
+// racer now safe? It watches as a player does: every deadly part (an object tagged "dead") and
+// every trap's stage, frame after frame. Traps move in loops, so from what it has seen it finds
+// each part's period and foretells where the part will be; a part whose loop it has not yet seen
+// whole counts as being everywhere it has been. A racer's run is foretold from its place on its
+// path, its speed and the path's curve, up to the next stop point or the finish.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "core/Object.h"
+#include "physics/Collider.h"
+
+namespace hr::game {
+
+class TrapStatus;
+class TweenController;
+
+class BotSight {
+public:
+    /// Records the course as it is at game time `now` (after a frame).
+    void Observe(double now);
+    /// Whether the racer at `racer` of the group, set off `delay` seconds from now, reaches the
+    /// next stop point (or the finish) without meeting a deadly part or a trap foretold red.
+    bool SafeToSend(const TweenController& race, int racer, double delay) const;
+    /// Forgets everything seen (a new scene).
+    void Clear();
+
+    /// A value seen over time (a part's bounds and deadliness, a trap's stage).
+    struct Signal {
+        static constexpr int kWidth = 11;
+        struct Sample {
+            double t;
+            float v[kWidth];
+        };
+        std::deque<Sample> samples;
+        double period = 0;       ///< seconds of its loop; 0 while unknown
+        double periodAt = -1e9;  ///< when the period was last worked out
+
+        void Add(const Sample& s, double keepSeconds);
+        /// Works out the loop from the samples (a part at rest loops every frame).
+        void FindPeriod();
+        /// The samples that foretell time `t`, within `window` seconds: those a whole number of
+        /// loops before it, or, with no loop known, every sample.
+        template <class F>
+        void Foretell(double t, double window, F&& visit) const;
+    };
+
+private:
+    struct Part {
+        Ref<Collider> collider;
+        Collider::LocalShape shape;   // in the object's own space
+        bool everDeadly = false;
+        Vector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};  // world bounds of everywhere it has been deadly
+        Signal seen;                  // world position, rotation, scale, deadly
+    };
+    struct Trap {
+        Ref<TrapStatus> status;
+        Vector3 position{0, 0, 0};
+        bool cycles = false;  // the stage has changed since the trap was first seen
+        Signal seen;          // stage
+    };
+    bool MeetsPart(const Vector3& feet, double t) const;
+    bool MeetsRedTrap(const Vector3& racer, double t) const;
+
+    std::vector<Part> parts_;
+    std::vector<Trap> traps_;
+    double now_ = 0;
+};
+
+}  // namespace hr::game

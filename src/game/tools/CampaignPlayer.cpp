@@ -1,0 +1,253 @@
+// The campaign's player: finds the controls on show, presses them, and holds the pedal as its
+// policy says.
+#include "game/tools/CampaignPlayer.h"
+
+#include <functional>
+
+#include "core/GameObject.h"
+#include "core/Input.h"
+#include "core/Runtime.h"
+#include "core/Scene.h"
+#include "game/race/TouchpadController.h"
+#include "game/race/TweenController.h"
+#include "ui/Button.h"
+#include "ui/EventTrigger.h"
+
+namespace hr::game {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the next frame's input phase
+constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
+constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
+constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
+constexpr double kPatience = 36;          // seconds the bot waits for a safe moment before sending anyway:
+                                          // two of the longest loops it watches for, and one more
+// The controls that lead from a won level to the next one: the advert's close button once it
+// shows, the level-complete screen's continue, the upgrade screen's next level. The level map
+// moves on by itself after a win.
+struct Onward {
+    const char* component;
+    const char* method;
+};
+const Onward kOnwards[] = {{"HouseAdOverlay", "Close"}, {"UiManager", "levelCompleteContinue"},
+                           {"PlayerUpgradeManager", "nextLevel"}};
+
+bool Binds(const std::vector<UIBinding>& list, const std::string& method, const std::string& component) {
+    for (const UIBinding& b : list)
+        if (b.method == method && (component.empty() || b.component == component)) return true;
+    return false;
+}
+
+/// Every object of the loaded scenes, depth first, shown ones only.
+void VisitShown(const std::function<bool(GameObject*)>& visit) {
+    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
+        if (!go->activeInHierarchy()) return true;
+        if (!visit(go)) return false;
+        for (Transform* t : go->transform()->children())
+            if (!walk(t->gameObject())) return false;
+        return true;
+    };
+    for (const auto& scene : Runtime::Get().scenes())
+        for (GameObject* root : scene->roots)
+            if (!walk(root)) return;
+    for (GameObject* root : Runtime::Get().keepAliveScene()->roots)
+        if (!walk(root)) return;
+}
+
+}  // namespace
+
+bool ParsePolicy(const std::string& name, Policy* out) {
+    if (name == "bot") *out = Policy::bot;
+    else if (name == "hold") *out = Policy::hold;
+    else if (name == "release-all") *out = Policy::releaseAll;
+    else return false;
+    return true;
+}
+
+const char* PolicyName(Policy p) {
+    switch (p) {
+        case Policy::bot: return "bot";
+        case Policy::hold: return "hold";
+        case Policy::releaseAll: return "release-all";
+    }
+    return "";
+}
+
+GameObject* CampaignPlayer::ControlFor(const std::string& method, const std::string& component) {
+    GameObject* found = nullptr;
+    VisitShown([&](GameObject* go) {
+        for (Button* b : go->GetComponents<Button>())
+            if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) found = go;
+        for (EventTrigger* t : go->GetComponents<EventTrigger>())
+            for (const EventTriggerEntry& e : t->triggers)
+                if (t->enabled() && Binds(e.callback, method, component)) found = go;
+        return found == nullptr;
+    });
+    return found;
+}
+
+void CampaignPlayer::NewLevel() {
+    sight_.Clear();
+    race_ = Race::none;
+    crashes_ = 0;
+    wasCrashed_ = false;
+    holding_ = false;
+    gaveUp_ = false;
+    held_ = nullptr;
+    progress_ = -1;
+}
+
+void CampaignPlayer::Act(double now) {
+    now_ = now;
+    TweenController* tc = TweenController::instance.get();
+    if (!tc || !tc->gameObject()->activeInHierarchy()) {
+        if (race_ != Race::won) race_ = Race::none;
+        return Onwards(now);
+    }
+    sight_.Observe(now);
+    if (tc->isLevelComplete) {
+        race_ = Race::won;
+        Hold(false);
+        return Onwards(now);
+    }
+    if (TweenController::isCrashed) {
+        if (!wasCrashed_) {
+            wasCrashed_ = true;
+            ++crashes_;
+            crashedAt_ = now;
+        }
+        race_ = Race::crashed;
+        OnCrash(now);
+        return;
+    }
+    wasCrashed_ = false;
+    if (!tc->startEffectCalled) {
+        race_ = Race::waiting;
+        Start(now);
+        return;
+    }
+    race_ = Race::racing;
+    Drive(now);
+}
+
+void CampaignPlayer::Onwards(double now) {
+    if (now - tappedAt_ < kTapGap) return;
+    for (const Onward& o : kOnwards)
+        if (GameObject* go = ControlFor(o.method, o.component)) {
+            tappedAt_ = now;
+            return Click(go);
+        }
+}
+
+void CampaignPlayer::Start(double) {
+    TweenController* tc = TweenController::instance.get();
+    if (progress_ == -1) {
+        progress_ = -2;  // waiting to start
+        waitingSince_ = now_;
+    }
+    if (policy_ == Policy::bot && now_ - waitingSince_ <= kPatience && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
+    // The game's start control; a bare course starts from its pedal.
+    if (GameObject* start = ControlFor("startButtonPressed")) return Click(start);
+    if (GameObject* pedal = ControlFor("startEffect")) {
+        Press(pedal, true);
+        holding_ = true;
+    }
+}
+
+void CampaignPlayer::Drive(double) {
+    switch (policy_) {
+        case Policy::hold: return Hold(true);
+        case Policy::releaseAll: return Hold(false);
+        case Policy::bot: {
+            // A course may leave no safe moment at all (a part always across the racers' line):
+            // after a while the bot sends the racer anyway and lets the continue clear the way.
+            const TweenController& tc = *TweenController::instance.get();
+            const int progress = tc.currentOpp * 16 + tc.allowMoveFlag * 8 + tc.opponentReached;
+            if (progress != progress_) {
+                progress_ = progress;
+                waitingSince_ = now_;
+            }
+            const bool impatient = now_ - waitingSince_ > kPatience;
+            return Hold(impatient ? HasNextRacer() : BotWantsToSend());
+        }
+    }
+}
+
+void CampaignPlayer::OnCrash(double now) {
+    Hold(false);
+    progress_ = -1;  // after the continue, the bot is patient again
+    if (policy_ != Policy::bot) {
+        gaveUp_ = true;
+        return;
+    }
+    if (now - tappedAt_ >= kTapGap) {
+        // An advert may come up over the crash screen first.
+        GameObject* go = ControlFor("Close", "HouseAdOverlay");
+        if (!go) go = ControlFor("gameOverContinue", "UiManager");
+        if (go) {
+            tappedAt_ = now;
+            return Click(go);
+        }
+    }
+    if (now - crashedAt_ > kContinueWait) gaveUp_ = true;
+}
+
+/// The racer a hold would send next, or -1 when the whole group is out.
+int CampaignPlayer::NextRacer() {
+    const TweenController& tc = *TweenController::instance.get();
+    const int next = tc.allowMoveFlag == 1 ? tc.currentOpp + 1 : tc.currentOpp;
+    return next >= 0 && next < static_cast<int>(tc.oppCars.size()) ? next : -1;
+}
+
+bool CampaignPlayer::HasNextRacer() const { return NextRacer() >= 0; }
+
+/// Whether sending the next racer at its release moment is safe.
+bool CampaignPlayer::BotWantsToSend() const {
+    const TweenController& tc = *TweenController::instance.get();
+    const int next = NextRacer();
+    if (next < 0) return false;
+    double wait = tc.opponentAllowTime - tc.touchTimer;
+    double delay = (wait > 0 ? wait : 0) + kFrame;
+    return sight_.SafeToSend(tc, next, delay);
+}
+
+GameObject* CampaignPlayer::Pedal() const {
+    if (TweenController* tc = TweenController::instance.get())
+        if (TouchpadController* pad = tc->touchpad.get())
+            if (pad->gameObject()->activeInHierarchy()) return pad->gameObject();
+    return ControlFor("touchPadDown");
+}
+
+void CampaignPlayer::Hold(bool down) {
+    if (down == holding_) {
+        // A pedal that went away (a screen came up) takes the hold with it.
+        if (down && !held_) holding_ = false;
+        else return;
+    }
+    if (down) {
+        if (GameObject* pedal = Pedal()) {
+            Press(pedal, true);
+            holding_ = true;
+        }
+        return;
+    }
+    if (GameObject* go = held_.get()) Press(go, false);
+    holding_ = false;
+}
+
+void CampaignPlayer::Click(GameObject* control) {
+    PointerEvent e;
+    e.kind = PointerEvent::Kind::Click;
+    e.target = RefBase(control);
+    Input::QueuePointer(e);
+}
+
+void CampaignPlayer::Press(GameObject* control, bool down) {
+    PointerEvent e;
+    e.kind = down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
+    e.target = RefBase(control);
+    Input::QueuePointer(e);
+    held_ = down ? Ref<GameObject>(control) : Ref<GameObject>();
+}
+
+}  // namespace hr::game

@@ -1,0 +1,79 @@
+// The campaign's built-in player. It acts only as a person at the screen would: pointer presses,
+// releases and clicks aimed at the widgets on show, found by the entry points they are bound to
+// (the start control calls "startButtonPressed", the pedal "touchPadDown", ...). Each frame it looks
+// at the game, decides, and queues its events for the next frame's input phase.
+//
+// Policies:  bot          presses start and holds the pedal only while sending the next racer is
+//                         safe (BotSight), or once it has waited long for a safe moment in vain;
+//                         after a crash it takes the free continue.
+//            hold         presses start and holds the pedal until the level ends; never continues.
+//            release-all  taps start and never holds; never continues.
+#pragma once
+
+#include <string>
+
+#include "core/Object.h"
+#include "game/tools/BotSight.h"
+
+namespace hr {
+class GameObject;
+}
+
+namespace hr::game {
+
+enum class Policy { bot, hold, releaseAll };
+
+/// "bot", "hold", "release-all"; false for another name.
+bool ParsePolicy(const std::string& name, Policy* out);
+const char* PolicyName(Policy p);
+
+class CampaignPlayer {
+public:
+    /// How the level on show stands.
+    enum class Race { none, waiting, racing, crashed, won };
+
+    explicit CampaignPlayer(Policy policy) : policy_(policy) {}
+
+    /// Looks at the game after a frame at game time `now` and queues what to do next.
+    void Act(double now);
+    Race race() const { return race_; }
+    /// Crashes seen since the last NewLevel.
+    int crashes() const { return crashes_; }
+    /// Whether the player has given up on a crash (no continue in its policy, or none on show).
+    bool gaveUp() const { return gaveUp_; }
+    /// A new level scene is on show: forget the last one.
+    void NewLevel();
+
+    /// The shown, usable widget bound to `method` (of `component`, when given) by a button's click
+    /// or an event trigger's entry, or null.
+    static GameObject* ControlFor(const std::string& method, const std::string& component = "");
+
+private:
+    void Onwards(double now);
+    void Start(double now);
+    void Drive(double now);
+    void OnCrash(double now);
+    void Hold(bool down);
+    void Click(GameObject* control);
+    void Press(GameObject* control, bool down);
+    bool BotWantsToSend() const;
+    static int NextRacer();
+    bool HasNextRacer() const;
+    GameObject* Pedal() const;
+
+    Policy policy_;
+    BotSight sight_;
+    Race race_ = Race::none;
+    int crashes_ = 0;
+    bool wasCrashed_ = false;
+    bool holding_ = false;
+    bool gaveUp_ = false;
+    double crashedAt_ = 0;
+    double now_ = 0;
+    double tappedAt_ = -1e9;
+    int progress_ = -1;           // the group's release state when the bot began to wait
+    double waitingSince_ = 0;
+    Ref<GameObject> held_;  // the widget the pointer is down on
+};
+
+}  // namespace hr::game
