@@ -5,7 +5,7 @@
 #include "core/Time.h"
 #include "game/character/CharStateScript.h"
 #include "game/flow/FlowWidgets.h"
-#include "game/flow/PeerLink.h"
+#include "game/race/CamPathScript.h"
 #include "game/flow/UiManager.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
@@ -127,7 +127,7 @@ Routine HelpHandler::delayDriftInstructions(bool waitForTouch) {
     ShowHint(&UiManager::driftHelpFinger, true);
     ShowHint(&UiManager::helpBG, true);
     Time::timeScale = 0;
-    peer::Call("CamPathScript", "showHelpCam");
+    if (CamPathScript* cam = CamPathScript::instance.get()) cam->showHelpCam();
     ShowHint(&UiManager::helpUI, true);
 }
 
@@ -181,10 +181,10 @@ void HelpHandler::endDriftHelp() {
 Routine HelpHandler::delayEndHelp() {
     co_await wait_seconds(0.2f);
     if (TweenController* race = Race()) race->driftHelpEnabled = false;
-    Component* camera = peer::Instance("CamPathScript");
-    peer::SetNumber(camera, "helpEnabled", 0);
+    CamPathScript* camera = CamPathScript::instance.get();
+    if (camera) camera->helpEnabled = false;
     Time::timeScale = 1;
-    peer::Call(camera, "stopHelpCam");
+    if (camera) camera->stopHelpCam();
     if (PedalHeld()) co_await wait_seconds(0.5f);
     // A crashed player racer keeps the overlay for its crash screen; a level without a player
     // racer has no crash to wait for.

@@ -26,7 +26,7 @@
 #include "game/levels/SavedKeys.h"
 #include "game/levels/ScoreManager.h"
 #include "game/promo/AppPromoCanvas.h"
-#include "game/flow/PeerLink.h"
+#include "game/race/CamPathScript.h"
 #include "game/race/TouchpadController.h"
 #include "platform/Analytics.h"
 #include "platform/Haptics.h"
@@ -478,7 +478,7 @@ void UiManager::UpdateCountDown() {
     if (countDownTimer <= 0 && countDownGo && countDownGo->activeInHierarchy()) {
         Show(countDownReady, false);
         Show(countDownGo, false);
-        peer::Call("CamPathScript", "resetToNormalCam");
+        if (CamPathScript* cam = CamPathScript::instance.get()) cam->resetToNormalCam();
         if (TweenController* race = TweenController::instance.get()) race->race = true;
     }
 }

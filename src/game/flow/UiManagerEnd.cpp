@@ -20,7 +20,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/character/CharStateScript.h"
 #include "game/flow/FlowWidgets.h"
-#include "game/flow/PeerLink.h"
+#include "game/race/CamPathScript.h"
 #include "game/flow/UiManager.h"
 #include "game/levels/LP_PointerScript.h"
 #include "game/levels/LevelManager.h"
@@ -364,8 +364,7 @@ Routine UiManager::MoveAfterDelay() {
 }
 
 void UiManager::gameOverRestart() {
-    if (Component* cam = peer::Instance("CamPathScript"))
-        if (auto* b = dynamic_cast<Behaviour*>(cam)) b->SetEnabled(false);
+    if (CamPathScript* cam = CamPathScript::instance.get()) cam->SetEnabled(false);
     if (TweenController* race = TweenController::instance.get()) race->SetEnabled(false);
     Time::timeScale = 1;
     Show(loading, true);

@@ -16,7 +16,7 @@
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
 #include "game/flow/FlowWidgets.h"
-#include "game/flow/PeerLink.h"
+#include "game/race/CamPathScript.h"
 #include "game/flow/UiManager.h"
 #include "game/levels/ScoreManager.h"
 #include "game/race/CarPositionStatus.h"
@@ -43,7 +43,11 @@ void Restart(GameObject* effect) {
     effect->SetActive(true);
 }
 
-GameObject* CameraEffect(const char* field) { return peer::Object(peer::Instance("CamPathScript"), field); }
+/// One of the race camera's effect objects, or null without a race camera.
+GameObject* CameraEffect(Ref<GameObject> CamPathScript::*effect) {
+    CamPathScript* cam = CamPathScript::instance.get();
+    return cam ? (cam->*effect).get() : nullptr;
+}
 
 }  // namespace
 
@@ -184,7 +188,7 @@ Routine UiManager::HidePop(GameObject* text, bool keep) {
     Ref<GameObject> target(text);
     co_await wait_seconds(0.25f);
     if (GameObject* go = target.get()) Tween::ShakeRotation(go, Vector3(0, 0, 10), Def(0.25f, EaseType::linear));
-    peer::Call("CamPathScript", "perfectDriftBlast");
+    if (CamPathScript* cam = CamPathScript::instance.get()) cam->perfectDriftBlast();
     co_await wait_seconds(1.5f);
     GameObject* go = target.get();
     if (!go) co_return;
@@ -204,14 +208,14 @@ void UiManager::FevefillBar() {
 }
 
 void UiManager::increaseBlastPowerCount(int count) {
-    Restart(CameraEffect("increaseBlastPowerEffect"));
+    Restart(CameraEffect(&CamPathScript::increaseBlastPowerEffect));
     SetFill(fevefillBar.get(), 1);
     BlastPowerCount += count;
     SetCountText(BlastPowerCountText.get(), BlastPowerCount);
 }
 
 void UiManager::increaseFlyingPowerCount(int count) {
-    Restart(CameraEffect("increaseFlyingPowerEffect"));
+    Restart(CameraEffect(&CamPathScript::increaseFlyingPowerEffect));
     FlyingPowerCount += count;
     SetCountText(FlyingPowerCountText.get(), FlyingPowerCount);
 }
@@ -227,7 +231,7 @@ void UiManager::ActivatePower() {
         BoostDisable();
         return;
     }
-    peer::Call("CamPathScript", "perfectDriftBlast");
+    if (CamPathScript* cam = CamPathScript::instance.get()) cam->perfectDriftBlast();
     Haptics::Heavy();
     --BlastPowerCount;
     SetCountText(BlastPowerCountText.get(), BlastPowerCount);
@@ -235,7 +239,7 @@ void UiManager::ActivatePower() {
         SetFill(fevefillBar.get(), 0);
         SetFill(fevefillBarIndicator.get(), 0);
     }
-    peer::SetNumber(peer::Instance("CamPathScript"), "shakeDuration", 1);
+    if (CamPathScript* cam = CamPathScript::instance.get()) cam->shakeDuration = 1;
     hurdleCrossCount = 0;
     if (TweenController* race = TweenController::instance.get()) race->fevermodeFlag = 2;
     if (Camera* cam = Camera::main())

@@ -26,7 +26,6 @@
 #include "game/cameras/LookAt.h"
 #include "game/character/CharStateScript.h"
 #include "game/character/CharacterAnimController.h"
-#include "game/flow/PeerLink.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/ScoreManager.h"
 #include "game/flow/UiManager.h"
@@ -793,8 +792,9 @@ void TweenController::finishRace() {
 Routine TweenController::FinishSequence() {
     UiManager* ui = UiManager::instance.get();
     GameObject* particles = ui ? ui->winParticles.get() : nullptr;
-    Component* raceCamera = peer::Instance("CamPathScript");
-    GameObject* cameraObject = peer::Object(raceCamera, "mainCamTransform");
+    Ref<CamPathScript> raceCamera = CamPathScript::instance;
+    Transform* camTransform = raceCamera ? raceCamera->mainCamTransform.get() : nullptr;
+    GameObject* cameraObject = camTransform ? camTransform->gameObject() : nullptr;
     if (!cameraObject && Camera::main()) cameraObject = Camera::main()->gameObject();
     if (particles && cameraObject) {
         GameObject* tpl = ui->winParticlesTemplate.get();
@@ -806,7 +806,7 @@ Routine TweenController::FinishSequence() {
     Haptics::Heavy();
     if (ui && ui->gameplayUI) ui->gameplayUI->SetActive(false);
     co_await next_frame();
-    if (auto* follow = dynamic_cast<Behaviour*>(raceCamera)) follow->SetEnabled(false);
+    if (CamPathScript* follow = raceCamera.get()) follow->SetEnabled(false);
     co_await next_frame();
     if (UiManager* screen = UiManager::instance.get()) screen->showLevelCompleteUI(true, 0);
 }
