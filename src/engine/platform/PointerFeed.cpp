@@ -23,23 +23,18 @@ Vector2 PointerFeed::ToCanvas(double x, double y, int width, int height) {
     return {float(px / scale), float(py / scale)};
 }
 
-void PointerFeed::Down(double x, double y, int width, int height) {
+void PointerFeed::Press(PointerEvent::Kind kind, double x, double y, int width, int height) {
     PointerEvent e;
-    e.kind = PointerEvent::Kind::Down;
+    e.kind = kind;
     e.position = ToCanvas(x, y, width, height);
-    held_ = true;
+    held_ = kind == PointerEvent::Kind::Down;
     last_ = e.position;
     Input::QueuePointer(e);
 }
 
-void PointerFeed::Up(double x, double y, int width, int height) {
-    PointerEvent e;
-    e.kind = PointerEvent::Kind::Up;
-    e.position = ToCanvas(x, y, width, height);
-    held_ = false;
-    last_ = e.position;
-    Input::QueuePointer(e);
-}
+void PointerFeed::Down(double x, double y, int width, int height) { Press(PointerEvent::Kind::Down, x, y, width, height); }
+
+void PointerFeed::Up(double x, double y, int width, int height) { Press(PointerEvent::Kind::Up, x, y, width, height); }
 
 void PointerFeed::Move(double x, double y, int width, int height) {
     if (!held_) return;

@@ -26,6 +26,9 @@ public:
     static void Key(const std::string& name, bool down);
 
 private:
+    /// A press or a release at a position: queued, and remembered as the start of the next drag.
+    void Press(PointerEvent::Kind kind, double x, double y, int width, int height);
+
     bool held_ = false;
     Vector2 last_{0, 0};
 };
