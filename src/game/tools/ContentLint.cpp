@@ -91,16 +91,18 @@ bool Mend(json& doc, const std::string& place) {
     json::json_pointer parent = at.parent_pointer();
     json& holder = doc[parent];
     const std::string key = at.back();
+    // An object the loader refused, reduced to its name: the load goes on past it (and the objects
+    // that refer to it by path still find it), so one run lists every problem of the file.
     auto emptyObject = [](const json& node) {
-        json stub = json::object();
-        if (node.is_object() && node.contains("name") && node["name"].is_string()) stub["name"] = node["name"];
-        return stub;
+        json bare = json::object();
+        if (node.is_object() && node.contains("name") && node["name"].is_string()) bare["name"] = node["name"];
+        return bare;
     };
     if (holder.is_array()) {
         if (IsObjectList(parent)) {
-            json stub = emptyObject(doc[at]);
-            if (doc[at] == stub) return false;
-            doc[at] = stub;
+            json bare = emptyObject(doc[at]);
+            if (doc[at] == bare) return false;
+            doc[at] = bare;
         } else if (!parent.empty() && parent.back() == "components") {
             if (doc[at] == json{{"type", "Transform"}}) return false;
             doc[at] = json{{"type", "Transform"}};  // the object's own transform: a component that adds nothing
