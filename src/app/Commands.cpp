@@ -170,6 +170,8 @@ int Main(int argc, char** argv) {
     campaignCmd->add_option("--data-dir", campaign.dataDir, "Folder for saved settings and the log (default: a fresh one)");
     auto* campaignSeedOpt = campaignCmd->add_option("--seed", campaignSeed, "Seed of the random generator");
     campaignCmd->add_option("--content", campaign.contentDir, "Content folder (default: the project's content/)");
+    campaignCmd->add_option("--record", campaign.record,
+                            "Write the player's events as an input timeline for holdrun sim Loader --input");
 
     try {
         app.parse(argc, argv);
