@@ -91,7 +91,7 @@ public:
         LogToStderr(false);  // the game's own lines go to the data folder's log; stderr has the levels'
         Prefs::SetInt(kLevelKey, level);  // the save of a player who has got this far
         int expected = level;
-        int playing = 0;
+        int playing = 0, ended = 0;
         double began = 0, deadline = Time::time + kReachSeconds;
         int coinsBefore = 0;
         bool ok = true;
@@ -110,7 +110,8 @@ public:
                 return false;
             }
             const double now = Time::time;
-            if (int shown = LevelOnShow(); shown != playing && shown != 0) {
+            // The level just ended stays on show behind its end screens until the game moves on.
+            if (int shown = LevelOnShow(); shown != playing && shown != 0 && shown != ended) {
                 if (shown != expected) break;  // the game went elsewhere: start again at the one expected
                 playing = shown;
                 began = now;
@@ -132,6 +133,7 @@ public:
             ok = r.result == "won" && playing < options_.last;
             wonLast = r.result == "won" && !ok;
             expected = playing + 1;
+            ended = playing;
             playing = 0;
             deadline = now + kOnwardsSeconds;
         }
