@@ -29,11 +29,11 @@ struct CampaignOptions {
     int first = 1;                   ///< first level played
     int last = 0;                    ///< last level played; 0 = the last of the build list
     Policy policy = Policy::bot;
+    std::string record;              ///< "" or a file for the player's events as an input timeline
     std::string dataDir;             ///< saved settings and log; "" = a fresh folder, removed after
     std::string contentDir;          ///< default the project's content/
     std::optional<uint32_t> seed;
     double levelSeconds = 300;       ///< game seconds a level may last before it counts as lost
-    std::string record;              ///< "" or a file for the player's events as an input timeline
 };
 
 struct LevelResult {
