@@ -17,7 +17,8 @@ class InputRecord {
 public:
     explicit InputRecord(std::string file) : file_(std::move(file)) {}
 
-    /// Notes the pointer events queued since the last call as due at clock `t`. False, with
+    /// Notes the pointer events in the queue as due at clock `t`, the clock of the frame about to
+    /// take them: called once a frame, between the player's turn and the frame. False, with
     /// `error` set, when an event aims at nothing, or at an object no path names uniquely.
     bool Capture(double t, std::string* error);
     /// Writes the timeline (a JSON array, one event a line); false with `error` when it cannot.
