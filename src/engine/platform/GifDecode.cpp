@@ -2,7 +2,7 @@
 // file before any pixel is decoded, an LZW decoder that copies each code's string from the output
 // it already wrote, and the composition of every frame on the canvas.
 //
-// How frames compose (as the animations have always been shown here):
+// How frames compose:
 // - The canvas starts transparent. Pixels the first frame does not cover take the file's background
 //   colour when its background index is above 0.
 // - A frame's transparent index, and any index past the end of its palette, leaves what was under it.
