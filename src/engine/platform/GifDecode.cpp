@@ -20,10 +20,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sys/mman.h>
-#endif
-
 #include "platform/PictureDecodeInternal.h"
 
 namespace hr {
@@ -380,8 +376,9 @@ void DrawRow(uint8_t* dst, const uint8_t* indices, int n, const ColourTable& tab
     }
 }
 
-// Decodes the frames of a walked file one after another onto their slots of a Picture, each slot
-// starting as a copy of the one before with that frame's disposal applied.
+// Decodes the frames of a walked file one after another onto their slots of a Picture (whose buffer
+// has room reserved for them all), each slot starting as a copy of the one before with that frame's
+// disposal applied.
 class FrameComposer {
 public:
     FrameComposer(std::string_view bytes, const GifFile& file, Picture* picture)
@@ -401,6 +398,9 @@ public:
         BuildColourTable(image, &colours);
         // A frame that paints every pixel of the canvas opaquely needs nothing of the one before.
         const bool paintsAll = colours.opaque && lzw.pixels == size_t(pic_->width) * size_t(pic_->height);
+        // The slots grow frame by frame within the capacity reserved for all, so the fresh memory a
+        // frame takes is first written (zeroed) just before the frame is drawn on it, while in cache.
+        pic_->rgba.resize(pic_->frameBytes() * (i + 1));
         uint8_t* canvas = pic_->rgba.data() + pic_->frameBytes() * i;
         if (i > 0 && !(paintsAll && !Restores(image))) {
             std::memcpy(canvas, canvas - pic_->frameBytes(), pic_->frameBytes());
@@ -485,21 +485,6 @@ private:
     size_t drawn_ = 0;              // indices the frame's data gave
 };
 
-// An animation's frames take tens of megabytes, written once from start to end: on Linux, huge
-// pages cut the page faults of that first write (most of the decoding time otherwise) by 512.
-void AdviseLargeBuffer(uint8_t* data, size_t bytes) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kPage = 4096;
-    if (bytes < (size_t(4) << 20)) return;
-    uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
-    if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -530,8 +515,6 @@ Result<Picture> gif::Decode(std::string_view bytes, const std::string& source, c
         return Bad(source, "GIF of " + std::to_string(frames) + " frames at " + SizeText(pic.width, pic.height) +
                                " is too large to decode");
     pic.rgba.reserve(pic.frameBytes() * frames);
-    AdviseLargeBuffer(pic.rgba.data(), pic.frameBytes() * frames);
-    pic.rgba.resize(pic.frameBytes() * frames);
     pic.delaysMs.resize(frames);
     FrameComposer composer(bytes, *file, &pic);
     for (size_t i = 0; i < frames; ++i) {
