@@ -1,14 +1,15 @@
 // Our GIF decoder against stb_image, pixel for pixel, on files written here: interlaced frames, local
 // palettes, transparency under each disposal, small and offset frames, the background colour, a full
 // code table with and without a deferred clear, data that ends early or runs long. Then the few
-// places where stb shows something other than the file says, and broken files, each refused with
-// its reason.
+// places where stb shows something other than the file says, and cut files. (Broken files, each
+// refused with its reason, are in PictureDecodeTest.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <random>
 
+#include "GifFiles.h"
 #include "GifWriter.h"
 #include "StbGif.h"
 #include "platform/PictureDecode.h"
@@ -19,14 +20,6 @@ namespace {
 using tools::GifFrame;
 using tools::GifWriter;
 using tools::Rgb;
-
-// n colours, all different (red is the index), blue high (so swapped channels show).
-std::vector<Rgb> Colours(int n, int seed) {
-    std::vector<Rgb> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back({uint8_t(i), uint8_t(37 * i + seed), uint8_t(255 - ((i * 3 + seed) & 0x7F))});
-    return out;
-}
 
 std::vector<uint8_t> Noise(size_t n, int colours, uint32_t seed) {
     std::mt19937 random(seed);
@@ -59,20 +52,6 @@ std::string Payload(const std::string& imageData) {
     for (size_t at = 1; at < imageData.size() && imageData[at] != 0; at += 1 + uint8_t(imageData[at]))
         out.append(imageData, at + 1, uint8_t(imageData[at]));
     return out;
-}
-
-// Image data from codes given with their widths, packed as GIF packs them.
-std::string Codes(int minCodeSize, const std::vector<std::pair<int, int>>& codes) {
-    std::string bytes;
-    uint32_t bits = 0;
-    int count = 0;
-    for (auto [code, width] : codes) {
-        bits |= uint32_t(code) << count;
-        count += width;
-        for (; count >= 8; count -= 8, bits >>= 8) bytes += char(bits & 0xFF);
-    }
-    if (count > 0) bytes += char(bits & 0xFF);
-    return std::string(1, char(minCodeSize)) + GifWriter::SubBlocks(bytes);
 }
 
 std::string Interlaced() {
@@ -328,46 +307,6 @@ TEST(GifDecode, ACodeDefinedByItsOwnUseRepeatsThePreviousString) {
     Result<Picture> p = DecodeGif(gif.Finish(), "kwkwk.gif");
     ASSERT_TRUE(p) << p.status().ToString();
     for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(*p, 0, x, 0), Opaque(palette[1])) << x;
-}
-
-std::string OneFrame(int w, int h, const std::string& imageData, int canvasW = 4, int canvasH = 4) {
-    GifWriter gif(canvasW, canvasH, Colours(4, 2));
-    gif.AddRawFrame(Rect(0, 0, w, h, {}), imageData);
-    return gif.Finish();
-}
-
-// Broken files are refused, with the source and the reason, and nothing is read or written outside
-// the file or the pictures (the sanitizer build runs this too).
-TEST(GifDecode, BrokenFilesAreRefusedWithTheReason) {
-    std::string flat = GifWriter::EncodeImageData(std::vector<uint8_t>(16, 1), 2);
-    std::string noPalette = OneFrame(4, 4, flat);
-    noPalette[10] = char(noPalette[10] & 0x7F);
-    noPalette.erase(13, 12);  // the 4 colours
-    GifWriter offset(4, 4, Colours(4, 2));
-    offset.AddRawFrame(Rect(65535, 0, 65535, 4, {}), flat);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* says;
-    } cases[] = {
-        {"code past the table", OneFrame(4, 4, Codes(2, {{4, 3}, {1, 3}, {7, 3}})), "LZW code 7 beyond its table of 6"},
-        {"a string code right after a clear", OneFrame(4, 4, Codes(2, {{4, 3}, {6, 3}})), "LZW code 6"},
-        {"a string code after a later clear", OneFrame(4, 4, Codes(2, {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {7, 3}})),
-         "LZW code 7 beyond its table of 6"},
-        {"no width", OneFrame(0, 4, flat), "has no pixels (0x4)"},
-        {"no height", OneFrame(4, 0, flat), "has no pixels (4x0)"},
-        {"past the right edge", OneFrame(5, 4, flat), "lies outside the picture"},
-        {"offset past 65535", offset.Finish(), "lies outside the picture"},
-        {"code size 0", OneFrame(4, 4, std::string(1, '\0') + flat.substr(1)), "bad code size"},
-        {"code size 12", OneFrame(4, 4, std::string(1, '\x0C') + flat.substr(1)), "bad code size"},
-        {"no colour table", noPalette, "has no colour table"},
-    };
-    for (const Case& c : cases) {
-        Result<Picture> p = DecodeGif(c.bytes, "https://promo.test/x.gif");
-        ASSERT_FALSE(p) << c.name;
-        EXPECT_NE(p.status().ToString().find(c.says), std::string::npos) << c.name << ": " << p.status().ToString();
-        EXPECT_NE(p.status().ToString().find("https://promo.test/x.gif"), std::string::npos) << c.name;
-    }
 }
 
 // Every cut of a file (in a header, a palette, a control block, a frame's data) is refused.
