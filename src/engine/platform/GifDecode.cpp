@@ -454,8 +454,8 @@ private:
             std::memcpy(saved_.data() + at * 4, canvas + row, size_t(n) * 4);
         });
     }
-    // Disposal of the frame before (called before the next frame is decoded): its pixels go back to
-    // what was under them.
+    // Disposal of the frame before (called while its rows and count are still held): its pixels go
+    // back to what was under them.
     void Restore(const ImageBlock& before, uint8_t* canvas) {
         ForDrawnRows(before, [&](size_t row, size_t at, int n) {
             std::memcpy(canvas + row, saved_.data() + at * 4, size_t(n) * 4);
