@@ -243,6 +243,12 @@ class Levels(unittest.TestCase):
             ({"racers": 4, "swing": 3, "segments": [["climb"]]}, "straight"),
             ({"racers": 4, "segments": [["Trap99"]]}, "unknown"),
             ({"racers": 4, "waypoints": 10, "swing": 0, "wave": 0, "stops": [3], "traps": [["Trap1", 3.2]]}, "stop point"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "Coins", "where": 3}]}, "stretch 4 of 1"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "Rocket", "where": 0}]}, "unknown slot"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "Coins", "where": "finish"}]}, "not a set piece of the finish"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "ShipFinish", "where": "finish"},
+                                                             {"slot": "GunmenFinish", "where": "finish"}]}, "one finish set piece"),
+            ({"racers": 4, "segments": [["climb"]], "slots": [{"slot": "DroneAttack", "where": 0}]}, "raised deck"),
         ]
         for spec, words in cases:
             with self.subTest(spec=spec):

@@ -249,19 +249,17 @@ def curve_point(wps, at):
 def stretch_span(spec, k):
     """Where stretch k lies along the track (metres): from the stop point (or start line) before it to
     its own stop point, and the place of its first item."""
-    if not 0 <= k < len(spec["stretches"]):
-        raise ValueError("Level%s: a slot names stretch %d of %d" % (spec.get("n", "?"), k + 1, len(spec["stretches"])))
     first, _, stop = spec["stretches"][k]
     begin = spec["stops"][k - 1] * STEP if k else 0.0
     return begin, first, stop
 
 
-def placed(prefab, name, wps, z, across=0.0, turn=0.0, **extra):
+def placed(prefab, name, wps, z, across=0.0, **extra):
     """A prefab instance `across` metres to the right of the path at `z` metres, facing along the track."""
     (x, zz), rot = at_path(wps, z / STEP)
     c, s = math.cos(math.radians(rot)), math.sin(math.radians(rot))
     obj = {"prefab": prefab, "name": name, "position": [r(x + across * c), 0, r(zz - across * s)],
-           "rotation": [0, r(rot + turn), 0]}
+           "rotation": [0, rot, 0]}
     obj.update(extra)
     return obj
 
@@ -285,15 +283,15 @@ def prefab_children(name, root, leave_out=()):
 
 
 def drone_attack(spec, wps, k):
-    """Two enemies step up beside stretch k, far enough apart that the drone deals with one at a time;
-    the drone circles over the stretch. The zone that sets the drone on
-    them (`DroneSight`) rides with the race camera, so the attack comes as the group does and plays
-    in front of the camera, whenever the player gets there."""
+    """Two enemies step up beside stretch k, far enough apart that the drone deals with one at a time,
+    and the drone circles over the stretch. The zone that sets the drone on them (`DroneSight`) rides
+    with the race camera, so the attack comes as the group does and plays in front of the camera,
+    whenever the player gets there."""
     begin, _, stop = stretch_span(spec, k)
     length = stop - begin
     enemies = []
     for i, f in enumerate((0.2, 0.8)):
-        # each steps 5 m to its right, to the track's edge, a second apart after the level loads
+        # each steps 5 m to its right, up to the track's edge, soon after the level loads
         enemies.append(placed("Enemy", "Enemy%d" % (i + 1), wps, begin + f * length, across=-9.0,
                               components=[{"type": "TrapTweenScript", "startDelay": r(1 + 0.6 * i)}]))
     drone = placed("Drone", "DroneAttack", wps, begin + 0.5 * length)
@@ -325,7 +323,7 @@ def slow_motion(spec, wps, k):
 
 def drift_zone(spec, wps, k):
     """The drift area's marking at the start of stretch k; it changes colour once a runner has run over it."""
-    begin, first, _ = stretch_span(spec, k)
+    begin, _, _ = stretch_span(spec, k)
     return [placed("DriftZone", "DriftZone", wps, begin + 8)], []
 
 
@@ -337,7 +335,7 @@ NOT_PLAYABLE = {"Boost"}
 FINISH_SLOTS = {"ShipFinish", "GunmenFinish", "Props"}
 
 
-def ship_finish(finish, rot, racers):
+def ship_finish(finish, rot):
     """The pier and the ship in place of the finish line: the racers board it and it sails away over
     the water beyond the track's end."""
     return {"prefab": "ShipFinish", "name": "ShipFinish", "position": [finish[0], 0, finish[1]], "rotation": [0, rot, 0],
@@ -399,7 +397,10 @@ def check_course(n, spec):
         elif kind in STRETCH_SLOTS or kind in NOT_PLAYABLE:
             if not isinstance(where, int) or "stretches" not in spec:
                 raise ValueError("Level%d: slot '%s' needs a stretch of a course given as segments" % (n, kind))
-            stretch_span(spec, where)
+            if not 0 <= where < len(spec["stretches"]):
+                raise ValueError("Level%d: slot '%s' names stretch %d of %d" % (n, kind, where + 1, len(spec["stretches"])))
+            if kind == "DroneAttack" and hang_gaps(spec):
+                raise ValueError("Level%d: the drone's enemies stand beside the track, on the ground: not on a raised deck" % n)
         else:
             raise ValueError("Level%d: unknown slot '%s' at %r" % (n, kind, where))
     finishes = [s["slot"] for s in spec.get("slots", []) if s.get("where") == "finish" and s["slot"] != "Props"]
@@ -478,7 +479,7 @@ def level(n, spec):
     finish_cam = [{"name": "FinishCam", "tag": "FinishCam", "position": [finish[0], 4, r(finish[1] - 6)],
                    "rotation": [0, fin_rot, 0]}]
     if "ShipFinish" in at_finish:
-        finish_objs = [ship_finish(finish, fin_rot, racers)]
+        finish_objs = [ship_finish(finish, fin_rot)]
     else:
         finish_objs = [
             {"name": "EndPoints", "children": ends},
