@@ -22,7 +22,7 @@ RUN = os.path.join(HERE, "contact_sheet_run.json")
 # Level and the moment of its picture, seconds from loading: the group among the traps, or the set
 # piece playing (the ship sailing, the gunmen firing, the drone striking).
 SHOTS = [(1, 7), (4, 9), (8, 10), (12, 11), (16, 8), (20, 24), (24, 27), (28, 14), (32, 30), (36, 31),
-         (42, 34), (48, 50)]
+         (42, 34), (48, 47)]
 
 # Digits 5 wide and 7 high, one string of rows per digit.
 DIGITS = {
