@@ -3,7 +3,7 @@
 in content/courses/levels.json: a curving track with its waypoint path, the group's spawn points,
 timed traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry,
 stop points, the finish with its end places and the finish camera's marker, the race controller
-with the pedal, and the level manager. Run it from the project folder; the scene files are what
+with the pedal, the blast sensor that rides with the group, and the level manager. Run it from the project folder; the scene files are what
 the game reads. `--check` writes nothing and lists the scenes that differ from the descriptions
 (exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
 import argparse
@@ -332,6 +332,8 @@ def level(n, spec):
             "oppTemplate": {"prefab": "Racer"}, "touchpad": {"ref": "Canvas/Pedal"},
             "waypoints": [{"ref": "Path/WP%d" % i} for i in range(len(wps))], "oppCars": [{} for _ in range(racers)],
             "spawnPoints": [{"ref": "Spawns/Spawn%d" % i} for i in range(racers)]}]},
+        # The blast sensor rides ahead of the group and marks the trap a continue blows up.
+        {"prefab": "BlastSensor", "name": "BlastSensor"},
         {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
         {"name": "Canvas", "components": [{"type": "RectTransform"},
                                           {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5}],

@@ -84,6 +84,7 @@ public:
             return false;
         }
         LogToStderr(false);  // the game's own lines go to the data folder's log; stderr has the levels'
+        if (options_.verbose) player_.SetTrace(&err);
         Prefs::SetInt(kLevelKey, level);  // the save of a player who has got this far
         int expected = level;
         int playing = 0;
@@ -103,6 +104,7 @@ public:
                 if (shown != expected) break;  // the game went elsewhere: start again at the one expected
                 playing = shown;
                 began = now;
+                if (options_.verbose) err << "level " << shown << " at " << now << " s\n";
                 coinsBefore = Prefs::GetInt(kCoinsKey, 0);
                 player_.NewLevel();
             }

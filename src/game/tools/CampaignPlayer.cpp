@@ -2,14 +2,19 @@
 // policy says.
 #include "game/tools/CampaignPlayer.h"
 
+#include <cstdio>
 #include <functional>
+#include <ostream>
 
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Runtime.h"
 #include "core/Scene.h"
+#include "game/character/CharStateScript.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
+#include "game/traps/DeadTrigger.h"
+#include "physics/Collider.h"
 #include "ui/Button.h"
 #include "ui/EventTrigger.h"
 
@@ -52,6 +57,12 @@ void VisitShown(const std::function<bool(GameObject*)>& visit) {
             if (!walk(root)) return;
     for (GameObject* root : Runtime::Get().keepAliveScene()->roots)
         if (!walk(root)) return;
+}
+
+std::string Stamp(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%7.2f s", t);
+    return buf;
 }
 
 }  // namespace
@@ -115,6 +126,7 @@ void CampaignPlayer::Act(double now) {
             wasCrashed_ = true;
             ++crashes_;
             crashedAt_ = now;
+            if (trace_) TraceCrash();
         }
         race_ = Race::crashed;
         OnCrash(now);
@@ -228,11 +240,48 @@ void CampaignPlayer::Hold(bool down) {
         if (GameObject* pedal = Pedal()) {
             Press(pedal, true);
             holding_ = true;
+            if (trace_) *trace_ << "  " << Stamp(now_) << " hold, racer " << NextRacer() << " next\n";
         }
         return;
     }
     if (GameObject* go = held_.get()) Press(go, false);
+    if (trace_ && holding_) *trace_ << "  " << Stamp(now_) << " let go\n";
     holding_ = false;
+}
+
+/// Each crashed racer, where it was and the deadly part nearest to its death sensor.
+void CampaignPlayer::TraceCrash() const {
+    const TweenController* tc = TweenController::instance.get();
+    if (!tc) return;
+    const GameObject* blast = tc->TrapToBlast.get();
+    *trace_ << "  " << Stamp(now_) << " crash; the continue would blast "
+            << (blast ? blast->Path() : std::string("nothing")) << "\n";
+    std::vector<Collider*> deadly;
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
+        for (Collider* c : go->GetComponents<Collider>())
+            if (c->enabled()) deadly.push_back(c);
+    for (size_t i = 0; i < tc->oppCars.size(); ++i) {
+        const TweenController::OppCar& racer = tc->oppCars[i];
+        const CharStateScript* state = racer.charState.get();
+        GameObject* car = racer.car.get();
+        if (!car || !state || !state->crashed) continue;
+        for (DeadTrigger* sensor : car->GetComponentsInChildren<DeadTrigger>(true)) {
+            const Vector3 feet = sensor->transform()->position();
+            const Collider* nearest = nullptr;
+            float best = 1e9f;
+            for (Collider* c : deadly)
+                for (float h : {0.3f, 0.95f, 1.6f}) {
+                    const Vector3 at = feet + Vector3{0, h, 0};
+                    const float d = Distance(c->ClosestPoint(at), at);
+                    if (d < best) best = d, nearest = c;
+                }
+            char where[128];
+            std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f), path %.4f, %.2f m from", feet.x, feet.y, feet.z,
+                          racer.pathPercentage, best);
+            *trace_ << "    racer " << i << " at " << where << " "
+                    << (nearest ? nearest->gameObject()->Path() : std::string("no deadly part")) << "\n";
+        }
+    }
 }
 
 void CampaignPlayer::Click(GameObject* control) {

@@ -10,6 +10,7 @@
 //            release-all  taps start and never holds; never continues.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "core/Object.h"
@@ -33,6 +34,10 @@ public:
     enum class Race { none, waiting, racing, crashed, won };
 
     explicit CampaignPlayer(Policy policy) : policy_(policy) {}
+
+    /// Writes what happens in each level (racers sent, pedal held and let go, which racer met
+    /// which deadly part where) to `trace`; null writes nothing.
+    void SetTrace(std::ostream* trace) { trace_ = trace; }
 
     /// Looks at the game after a frame at game time `now` and queues what to do next.
     void Act(double now);
@@ -60,6 +65,7 @@ private:
     static int NextRacer();
     bool HasNextRacer() const;
     GameObject* Pedal() const;
+    void TraceCrash() const;
 
     Policy policy_;
     BotSight sight_;
@@ -74,6 +80,7 @@ private:
     int progress_ = -1;           // the group's release state when the bot began to wait
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
+    std::ostream* trace_ = nullptr;
 };
 
 }  // namespace hr::game
