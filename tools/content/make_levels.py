@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the level scenes content/scenes/Level1.json .. Level48.json from the course descriptions
-in content/courses/levels.json: a curving track with its waypoint path, the group's spawn points,
-timed traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry,
-stop points, the finish with its end places and the finish camera's marker, the race controller
-with the pedal, the blast sensor that rides with the group, and the level manager. Run it from the project folder; the scene files are what
-the game reads. `--check` writes nothing and lists the scenes that differ from the descriptions
-(exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
+"""Writes the level scenes content/scenes/Level1.json .. Level48.json from the course descriptions in
+content/courses/levels.json: a curving track with its waypoint path, the group's spawn points, timed
+traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry, stop
+points, the finish with its end places and the finish camera's marker, the race controller with the
+pedal, the blast sensor that rides with the group, and the level manager. Run it from the project
+folder; the scene files are what the game reads. `--check` writes nothing and lists the scenes that
+differ from the descriptions (exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
 import argparse
 import json
 import math

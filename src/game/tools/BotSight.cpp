@@ -22,7 +22,8 @@ constexpr double kFirstWatch = 6;      // seconds a part is watched before its l
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
-constexpr double kWindow = 0.2;         // a foretold moment stands for this much time either side
+constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
+constexpr double kLoopDrift = 0.002;    // and for this share more of the time it was foretold back
 constexpr float kMargin = 0.25f;        // room kept between a racer and a deadly part
 constexpr float kTrapReach = 3.5f;
 constexpr float kUnknownReach = 6;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
@@ -93,34 +94,87 @@ void BotSight::Signal::Add(const Sample& s, double keepSeconds) {
     while (!samples.empty() && samples.front().t < s.t - keepSeconds) samples.pop_front();
 }
 
+namespace {
+
+/// The mean distance between the samples `lag` apart, from every `stride`-th sample on; above
+/// `give` (summed over all it would count) it stops early and returns that much or more.
+double LagError(const std::deque<BotSight::Signal::Sample>& samples, size_t lag, size_t stride, double give) {
+    const size_t n = samples.size();
+    const size_t count = (n - lag + stride - 1) / stride;
+    const double limit = give * double(count);
+    double err = 0;
+    for (size_t i = lag; i < n; i += stride) {
+        err += Distance2(samples[i], samples[i - lag]);
+        if (err > limit) return err / double(count);
+    }
+    return err / double(count);
+}
+
+}  // namespace
+
 void BotSight::Signal::FindPeriod() {
     periodAt = samples.empty() ? periodAt : samples.back().t;
-    period = 0;
     const size_t n = samples.size();
     // A part seen a short while may be resting between two moves: watch it a while first.
-    if (n < 8 || samples.back().t - samples.front().t < kFirstWatch) return;
+    if (n < 8 || samples.back().t - samples.front().t < kFirstWatch) {
+        period = 0;
+        return;
+    }
     const double dt = (samples.back().t - samples.front().t) / double(n - 1);
-    if (!(dt > 0)) return;
+    if (!(dt > 0)) {
+        period = 0;
+        return;
+    }
     // The spread of the signal, to judge a loop against.
     double spread = 0;
     for (size_t i = 1; i < n; ++i) spread += Distance2(samples[i], samples[i - 1]);
     spread /= double(n - 1);
-    // The first lag at which the recent samples repeat those a lag before: the loop.
+    // Frames rarely fall on the loop's exact length: allow about one frame's movement.
+    const double give = spread * 1.5 + 1e-6;
     const size_t shortest = std::max<size_t>(1, size_t(kShortestLoop / dt));
     const size_t longest = std::min(n / 2, size_t(kLongestLoop / dt));
-    for (size_t lag = shortest; lag <= longest; ++lag) {
-        // Over all the samples a lag apart (at least half of them), so a long rest of the part
-        // cannot pass for a short loop.
-        double err = 0;
-        size_t counted = 0;
-        for (size_t i = lag; i < n; i += 2, ++counted) err += Distance2(samples[i], samples[i - lag]);
-        err /= double(counted);
-        // Frames rarely fall on the loop's exact length: allow about one frame's movement.
-        if (err <= spread * 1.5 + 1e-6) {
-            period = lag * dt;
-            return;
-        }
+    // Over all the samples a lag apart (at least half of them), so a long rest of the part cannot
+    // pass for a short loop.
+    auto fits = [&](size_t lag) { return lag >= 1 && lag < n && LagError(samples, lag, 2, give) <= give; };
+    size_t lag = 0;
+    // A loop found before is checked again first, and kept while it still holds.
+    if (period > 0) {
+        const size_t known = size_t(std::lround(period / dt));
+        if (known >= shortest && known <= longest && fits(known)) lag = known;
     }
+    if (lag == 0) {
+        // Lags are tried coarsely first (every sample four apart over every fourth pair), then
+        // the first coarse fit is confirmed at full detail.
+        for (size_t l = shortest; l <= longest && lag == 0; ++l)
+            if (LagError(samples, l, 8, give) <= give * 1.5 && fits(l)) lag = l;
+    }
+    if (lag == 0) {
+        period = 0;
+        return;
+    }
+    // The loop's length to a fraction of a frame: the best lag near each of its multiples that
+    // the history holds, the longest one divided by its count.
+    double best = double(lag);
+    for (size_t k = 1; k * lag * 10 <= n * 6; k *= 2) {
+        const size_t around = size_t(std::lround(best * double(k)));
+        size_t at = around;
+        double low = 1e300;
+        double errs[5];
+        for (int d = -2; d <= 2; ++d) {
+            const size_t l = around + d;
+            errs[d + 2] = (l >= 1 && l < n) ? LagError(samples, l, 1, 1e300) : 1e300;
+            if (errs[d + 2] < low) low = errs[d + 2], at = l;
+        }
+        double frac = 0;
+        const int m = int(at) - int(around) + 2;
+        if (m > 0 && m < 4) {
+            const double a = errs[m - 1], b = errs[m], c = errs[m + 1];
+            const double denom = a - 2 * b + c;
+            if (denom > 0) frac = std::clamp(0.5 * (a - c) / denom, -0.5, 0.5);
+        }
+        best = (double(at) + frac) / double(k);
+    }
+    period = best * dt;
 }
 
 template <class F>
@@ -132,10 +186,16 @@ void BotSight::Signal::Foretell(double t, double window, F&& visit) const {
         return;
     }
     double at = t;
-    if (at > last) at -= std::ceil((at - last) / period) * period;
-    auto from = std::lower_bound(samples.begin(), samples.end(), at - window,
+    double loops = 0;
+    if (at > last) {
+        loops = std::ceil((at - last) / period);
+        at -= loops * period;
+    }
+    // Each loop counted back adds a little to how far the foretold moment may be off.
+    const double reach = window + loops * period * kLoopDrift;
+    auto from = std::lower_bound(samples.begin(), samples.end(), at - reach,
                                  [](const Sample& s, double v) { return s.t < v; });
-    for (auto it = from; it != samples.end() && it->t <= at + window; ++it) visit(*it);
+    for (auto it = from; it != samples.end() && it->t <= at + reach; ++it) visit(*it);
 }
 
 // ---- watching -----------------------------------------------------------------------------------
