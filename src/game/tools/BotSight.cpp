@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ostream>
 
 #include "core/GameObject.h"
 #include "core/Runtime.h"
@@ -19,6 +21,7 @@ constexpr double kKeepSeconds = 24;     // history per part: two loops of the sl
 constexpr double kLongestLoop = 11;     // loops longer than this are not looked for
 constexpr double kShortestLoop = 0.05;  // shorter ones are a part at rest
 constexpr double kFirstWatch = 6;      // seconds a part is watched before its loop is trusted
+constexpr double kGlance = 0.25;        // seconds between two looks for new parts and traps
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
@@ -152,19 +155,25 @@ void BotSight::Signal::FindPeriod() {
         period = 0;
         return;
     }
+    // A part at rest needs no finer loop.
+    if (spread <= 1e-9) {
+        period = double(lag) * dt;
+        return;
+    }
     // The loop's length to a fraction of a frame: the best lag near each of its multiples that
     // the history holds, the longest one divided by its count.
     double best = double(lag);
     for (size_t k = 1; k * lag * 10 <= n * 6; k *= 2) {
         const size_t around = size_t(std::lround(best * double(k)));
         size_t at = around;
-        double low = 1e300;
         double errs[5];
         for (int d = -2; d <= 2; ++d) {
             const size_t l = around + d;
             errs[d + 2] = (l >= 1 && l < n) ? LagError(samples, l, 1, 1e300) : 1e300;
-            if (errs[d + 2] < low) low = errs[d + 2], at = l;
         }
+        double low = errs[2];
+        for (int d = -2; d <= 2; ++d)
+            if (errs[d + 2] < low) low = errs[d + 2], at = around + d;
         double frac = 0;
         const int m = int(at) - int(around) + 2;
         if (m > 0 && m < 4) {
@@ -174,7 +183,7 @@ void BotSight::Signal::FindPeriod() {
         }
         best = (double(at) + frac) / double(k);
     }
-    period = best * dt;
+    period = std::max(best, double(shortest)) * dt;
 }
 
 template <class F>
@@ -198,16 +207,31 @@ void BotSight::Signal::Foretell(double t, double window, F&& visit) const {
     for (auto it = from; it != samples.end() && it->t <= at + reach; ++it) visit(*it);
 }
 
+void BotSight::Describe(std::ostream& out, const Vector3& near, float reach) const {
+    auto line = [&](const GameObject* go, const Signal& seen, const char* what) {
+        const Vector3 d = go->transform()->position() - near;
+        if (d.x * d.x + d.z * d.z > reach * reach) return;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %s, loop %.3f s, seen %.1f s", what, seen.period,
+                      seen.samples.empty() ? 0.0 : seen.samples.back().t - seen.samples.front().t);
+        out << "      " << go->Path() << buf << "\n";
+    };
+    for (const Part& p : parts_)
+        if (const Collider* c = p.collider.get()) line(c->gameObject(), p.seen, p.everDeadly ? "part" : "part, not yet deadly");
+    for (const Trap& t : traps_)
+        if (const TrapStatus* st = t.status.get()) line(st->gameObject(), t.seen, t.cycles ? "trap stage" : "trap, steady");
+}
+
 // ---- watching -----------------------------------------------------------------------------------
 
 void BotSight::Clear() {
     parts_.clear();
     traps_.clear();
+    glancedAt_ = -1e9;
 }
 
-void BotSight::Observe(double now) {
-    now_ = now;
-    // New deadly parts join; each known one is sampled, deadly or not.
+/// Adds the deadly parts and traps not known yet.
+void BotSight::Glance() {
     for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
         for (Collider* c : go->GetComponents<Collider>()) {
             bool known = false;
@@ -218,16 +242,39 @@ void BotSight::Observe(double now) {
             part.shape = c->localShape();
             parts_.push_back(std::move(part));
         }
+    std::vector<TrapStatus*> statuses;
+    for (const auto& scene : Runtime::Get().scenes())
+        for (GameObject* root : scene->roots)
+            for (TrapStatus* st : root->GetComponentsInChildren<TrapStatus>()) statuses.push_back(st);
+    for (TrapStatus* st : statuses) {
+        bool known = false;
+        for (const Trap& t : traps_) known = known || t.status.get() == st;
+        if (!known) traps_.push_back(Trap{Ref<TrapStatus>(st), st->gameObject()->transform()->position(), false, {}});
+    }
+}
+
+void BotSight::Observe(double now) {
+    now_ = now;
+    // New deadly parts and traps are looked for a few times a second, as a player glances over the
+    // course; each known one is sampled every frame, deadly or not.
+    const bool glance = now - glancedAt_ >= kGlance || now < glancedAt_;
+    if (glance) {
+        glancedAt_ = now;
+        Glance();
+    }
     for (Part& p : parts_) {
-        Signal::Sample s{now, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
+        Signal::Sample s{now, {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
         if (Collider* c = p.collider.get()) {
             const Transform* t = c->gameObject()->transform();
-            Vector3 at = t->position();
-            Quaternion q = t->rotation();
-            if (q.w < 0) q = Quaternion(-q.w, -q.x, -q.y, -q.z);  // one sign per turn, so loops repeat
+            const Vector3 at = t->position();
+            // The turn as the part's own right and forward axes: they change smoothly through a
+            // whole turn and back to where they were, so a spinning part's loop is one turn.
+            const Quaternion q = t->rotation();
+            const Vector3 right = Rotate(q, Vector3{1, 0, 0}), forward = Rotate(q, Vector3{0, 0, 1});
             bool deadly = c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("dead");
             Vector3 size = t->lossyScale();
-            s = {now, {at.x, at.y, at.z, q.x, q.y, q.z, q.w, size.x, size.y, size.z, deadly ? 10.f : 0.f}};
+            s = {now, {at.x, at.y, at.z, right.x, right.y, right.z, forward.x, forward.y, forward.z, size.x, size.y,
+                       size.z, deadly ? 10.f : 0.f}};
             if (deadly) {
                 ColliderBounds b = c->bounds();
                 p.sweptMin = p.everDeadly ? glm::min(p.sweptMin, b.min()) : b.min();
@@ -239,21 +286,12 @@ void BotSight::Observe(double now) {
         if (now - p.seen.periodAt >= kRefind) p.seen.FindPeriod();
     }
     // Traps and their stages.
-    std::vector<TrapStatus*> statuses;
-    for (const auto& scene : Runtime::Get().scenes())
-        for (GameObject* root : scene->roots)
-            for (TrapStatus* st : root->GetComponentsInChildren<TrapStatus>()) statuses.push_back(st);
-    for (TrapStatus* st : statuses) {
-        bool known = false;
-        for (const Trap& t : traps_) known = known || t.status.get() == st;
-        if (!known) traps_.push_back(Trap{Ref<TrapStatus>(st), st->gameObject()->transform()->position(), false, {}});
-    }
     for (Trap& t : traps_) {
         TrapStatus* st = t.status.get();
         float stage = st ? float(static_cast<int>(st->currentTrapStage)) : 0.f;
         if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
         if (st) t.position = st->gameObject()->transform()->position();
-        t.seen.Add({now, {stage, 0, 0, 0, 0, 0, 0}}, kKeepSeconds);
+        t.seen.Add({now, {stage}}, kKeepSeconds);
         if (now - t.seen.periodAt >= kRefind) t.seen.FindPeriod();
     }
 }
@@ -275,19 +313,19 @@ bool BotSight::MeetsPart(const Vector3& feet, double t) const {
         const Collider::LocalShape& shape = p.shape;
         bool meets = false;
         p.seen.Foretell(t, kWindow, [&](const Signal::Sample& s) {
-            if (meets || s.v[10] == 0) return;
+            if (meets || s.v[12] == 0) return;
             const Vector3 at{s.v[0], s.v[1], s.v[2]};
-            const Quaternion turn(s.v[6], s.v[3], s.v[4], s.v[5]);
-            const Quaternion back = Inverse(turn);
-            Vector3 scale{s.v[7], s.v[8], s.v[9]};
+            const Vector3 right{s.v[3], s.v[4], s.v[5]}, forward{s.v[6], s.v[7], s.v[8]};
+            const Vector3 up = Cross(forward, right);
+            Vector3 scale{s.v[9], s.v[10], s.v[11]};
             for (int k = 0; k < 3; ++k)
                 if (std::abs(scale[k]) < 1e-4f) scale[k] = 1e-4f;
             for (float height : kRacerHeights) {
                 const Vector3 point = feet + Vector3{0, height, 0};
-                Vector3 local = Rotate(back, point - at);
-                local = {local.x / scale.x, local.y / scale.y, local.z / scale.z};
+                const Vector3 d = point - at;
+                const Vector3 local{Dot(d, right) / scale.x, Dot(d, up) / scale.y, Dot(d, forward) / scale.z};
                 const Vector3 near = ShapeClosest(shape, local);
-                const Vector3 world = at + Rotate(turn, Vector3{near.x * scale.x, near.y * scale.y, near.z * scale.z});
+                const Vector3 world = at + right * (near.x * scale.x) + up * (near.y * scale.y) + forward * (near.z * scale.z);
                 meets = meets || Distance(world, point) <= kRacerRadius + kMargin;
             }
         });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <iosfwd>
 #include <vector>
 
 #include "core/Object.h"
@@ -26,10 +27,13 @@ public:
     bool SafeToSend(const TweenController& race, int racer, double delay) const;
     /// Forgets everything seen (a new scene).
     void Clear();
+    /// One line per deadly part and trap within `reach` metres of `near`: its name and the loop
+    /// found for it (for the campaign's trace).
+    void Describe(std::ostream& out, const Vector3& near, float reach) const;
 
     /// A value seen over time (a part's bounds and deadliness, a trap's stage).
     struct Signal {
-        static constexpr int kWidth = 11;
+        static constexpr int kWidth = 13;
         struct Sample {
             double t;
             float v[kWidth];
@@ -53,7 +57,7 @@ private:
         Collider::LocalShape shape;   // in the object's own space
         bool everDeadly = false;
         Vector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};  // world bounds of everywhere it has been deadly
-        Signal seen;                  // world position, rotation, scale, deadly
+        Signal seen;                  // world position, right and forward axes, scale, deadly
     };
     struct Trap {
         Ref<TrapStatus> status;
@@ -61,12 +65,14 @@ private:
         bool cycles = false;  // the stage has changed since the trap was first seen
         Signal seen;          // stage
     };
+    void Glance();
     bool MeetsPart(const Vector3& feet, double t) const;
     bool MeetsRedTrap(const Vector3& racer, double t) const;
 
     std::vector<Part> parts_;
     std::vector<Trap> traps_;
     double now_ = 0;
+    double glancedAt_ = -1e9;  // when new parts and traps were last looked for
 };
 
 }  // namespace hr::game

@@ -159,7 +159,13 @@ void CampaignPlayer::Start(double) {
     }
     if (policy_ == Policy::bot && now_ - waitingSince_ <= kPatience && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
     // The game's start control; a bare course starts from its pedal.
-    if (GameObject* start = ControlFor("startButtonPressed")) return Click(start);
+    if (GameObject* start = ControlFor("startButtonPressed")) {
+        if (trace_) {
+            *trace_ << "  " << Stamp(now_) << " start\n";
+            if (tc->oppCars.size() > 0 && tc->oppCars[0].car) sight_.Describe(*trace_, tc->oppCars[0].car->transform()->position(), 40);
+        }
+        return Click(start);
+    }
     if (GameObject* pedal = ControlFor("startEffect")) {
         Press(pedal, true);
         holding_ = true;
@@ -240,7 +246,13 @@ void CampaignPlayer::Hold(bool down) {
         if (GameObject* pedal = Pedal()) {
             Press(pedal, true);
             holding_ = true;
-            if (trace_) *trace_ << "  " << Stamp(now_) << " hold, racer " << NextRacer() << " next\n";
+            if (trace_) {
+                *trace_ << "  " << Stamp(now_) << " hold, racer " << NextRacer() << " next\n";
+                const TweenController* tc = TweenController::instance.get();
+                const int next = NextRacer();
+                if (tc && next >= 0 && tc->oppCars[next].car)
+                    sight_.Describe(*trace_, tc->oppCars[next].car->transform()->position(), 40);
+            }
         }
         return;
     }
