@@ -25,8 +25,9 @@ constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the ne
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
 constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
-constexpr double kPatience = 36;          // seconds the bot waits for a safe moment before sending anyway:
-                                          // two of the longest loops it watches for, and one more
+constexpr double kPatience = 60;          // seconds the bot waits for a safe moment before sending anyway:
+                                          // two traps of loops a little apart (4.4 s and 4.8 s) come
+                                          // back into step only after some 53 s
 // The controls that lead from a won level to the next one: the advert's close button once it
 // shows, the level-complete screen's continue, the upgrade screen's next level. The level map
 // moves on by itself after a win.
