@@ -24,6 +24,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the next frame's input phase
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
 constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
+constexpr double kResumeDelay = 1.0;      // from the continue to the crashed racers running on
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
 constexpr double kPatience = 60;          // seconds the bot waits for a safe moment before sending anyway:
                                           // two traps of loops a little apart (4.4 s and 4.8 s) come
@@ -127,6 +128,7 @@ void CampaignPlayer::Act(double now) {
             wasCrashed_ = true;
             ++crashes_;
             crashedAt_ = now;
+            continueShown_ = false;
             if (trace_) TraceCrash();
         }
         race_ = Race::crashed;
@@ -201,14 +203,35 @@ void CampaignPlayer::OnCrash(double now) {
     }
     if (now - tappedAt_ >= kTapGap) {
         // An advert may come up over the crash screen first.
-        GameObject* go = ControlFor("Close", "HouseAdOverlay");
-        if (!go) go = ControlFor("gameOverContinue", "UiManager");
-        if (go) {
+        if (GameObject* close = ControlFor("Close", "HouseAdOverlay")) {
             tappedAt_ = now;
+            return Click(close);
+        }
+        if (GameObject* go = ControlFor("gameOverContinue", "UiManager")) {
+            if (!continueShown_) {
+                continueShown_ = true;
+                continueShownAt_ = now;
+            }
+            // The crashed racers run on from where they fell a second after the continue, into the
+            // part that felled them unless it is blasted: the bot continues when their run is clear.
+            if (now - continueShownAt_ <= kPatience && !SafeToResume()) return;
+            tappedAt_ = now;
+            if (trace_) *trace_ << "  " << Stamp(now_) << " continue\n";
             return Click(go);
         }
     }
-    if (now - crashedAt_ > kContinueWait) gaveUp_ = true;
+    if (!continueShown_ && now - crashedAt_ > kContinueWait) gaveUp_ = true;
+}
+
+/// Whether every crashed racer, running on from where it fell once the continue has brought it
+/// back, reaches its stop point untouched.
+bool CampaignPlayer::SafeToResume() const {
+    const TweenController& tc = *TweenController::instance.get();
+    for (size_t i = 0; i < tc.oppCars.size(); ++i) {
+        const CharStateScript* state = tc.oppCars[i].charState.get();
+        if (state && state->crashed && !sight_.SafeToSend(tc, static_cast<int>(i), kResumeDelay + kFrame)) return false;
+    }
+    return true;
 }
 
 /// The racer a hold would send next, or -1 when the whole group is out.

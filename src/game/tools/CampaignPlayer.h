@@ -62,6 +62,7 @@ private:
     void Click(GameObject* control);
     void Press(GameObject* control, bool down);
     bool BotWantsToSend() const;
+    bool SafeToResume() const;
     static int NextRacer();
     bool HasNextRacer() const;
     GameObject* Pedal() const;
@@ -75,6 +76,8 @@ private:
     bool holding_ = false;
     bool gaveUp_ = false;
     double crashedAt_ = 0;
+    bool continueShown_ = false;  // the crash screen's continue control has come up
+    double continueShownAt_ = 0;
     double now_ = 0;
     double tappedAt_ = -1e9;
     int progress_ = -1;           // the group's release state when the bot began to wait
