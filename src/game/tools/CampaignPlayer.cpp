@@ -271,7 +271,11 @@ void CampaignPlayer::Hold(bool down) {
             Press(pedal, true);
             holding_ = true;
             if (trace_) {
-                *trace_ << "  " << Stamp(now_) << " hold, racer " << NextRacer() << " next\n";
+                *trace_ << "  " << Stamp(now_) << " hold, racer " << NextRacer() << " next";
+                if (const TweenController* race = TweenController::instance.get(); race && NextRacer() >= 0)
+                    *trace_ << " at " << race->oppCars[NextRacer()].pathPercentage << ", the front place at "
+                            << race->firstOppPercentage;
+                *trace_ << "\n";
                 const TweenController* tc = TweenController::instance.get();
                 const int next = NextRacer();
                 if (tc && next >= 0 && tc->oppCars[next].car)
