@@ -10,6 +10,9 @@
 #include "core/GameObject.h"
 #include "core/Runtime.h"
 #include "core/Transform.h"
+#include "game/character/ActionTrigger.h"
+#include "game/character/CharStateScript.h"
+#include "game/race/CarPositionStatus.h"
 #include "game/race/TweenController.h"
 #include "game/traps/TrapStatus.h"
 #include "tween/PathCurve.h"
@@ -21,6 +24,8 @@ constexpr double kKeepSeconds = 24;     // history per part: two loops of the sl
 constexpr double kLongestLoop = 11;     // loops longer than this are not looked for
 constexpr double kShortestLoop = 0.05;  // shorter ones are a part at rest
 constexpr double kFirstWatch = 6;      // seconds a part is watched before its loop is trusted
+constexpr double kPlainSpeed = 7;       // every racer's speed factor
+constexpr int kPathSearch = 2000;       // points of the path looked at to place an action on it
 constexpr double kGlance = 0.25;        // seconds between two looks for new parts and traps
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
@@ -220,6 +225,17 @@ void BotSight::Describe(std::ostream& out, const Vector3& near, float reach) con
         if (const Collider* c = p.collider.get()) line(c->gameObject(), p.seen, p.everDeadly ? "part" : "part, not yet deadly");
     for (const Trap& t : traps_)
         if (const TrapStatus* st = t.status.get()) line(st->gameObject(), t.seen, t.cycles ? "trap stage" : "trap, steady");
+    for (const Action& a : actions_) {
+        const Vector3 d = Vector3{0, 0, 0};
+        (void)d;
+        auto cost = actionTime_.find(a.kind);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "      action %s at %.4f: %s", ActionName(static_cast<ActionCatalogue>(a.kind)), a.fraction,
+                      cost == actionTime_.end() ? "cost not known" : "");
+        out << buf;
+        if (cost != actionTime_.end()) out << (cost->second.empty() ? 0.0 : cost->second.back().second) << " s";
+        out << "\n";
+    }
 }
 
 // ---- watching -----------------------------------------------------------------------------------
@@ -227,6 +243,9 @@ void BotSight::Describe(std::ostream& out, const Vector3& near, float reach) con
 void BotSight::Clear() {
     parts_.clear();
     traps_.clear();
+    actions_.clear();
+    actionsFound_ = false;
+    follows_.clear();
     glancedAt_ = -1e9;
 }
 
@@ -253,8 +272,108 @@ void BotSight::Glance() {
     }
 }
 
-void BotSight::Observe(double now) {
+// ---- actions ------------------------------------------------------------------------------------
+
+namespace {
+
+/// The racers' fraction along the path per second at the speed every racer runs with, on a
+/// segment of the given speed factor.
+double PathRate(const TweenController& race, double control) {
+    return 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * kPlainSpeed * control;
+}
+
+}  // namespace
+
+void BotSight::FindActions(const TweenController& race) {
+    actionsFound_ = true;
+    std::vector<Vector3> points;
+    for (const Ref<Transform>& w : race.waypoints)
+        if (w) points.push_back(w->position());
+    if (points.size() < 2) return;
+    for (const auto& scene : Runtime::Get().scenes())
+        for (GameObject* root : scene->roots)
+            for (ActionTrigger* trigger : root->GetComponentsInChildren<ActionTrigger>()) {
+                // The nearest point of the path, in a coarse search and then a fine one.
+                const Vector3 at = trigger->transform()->position();
+                double best = 0, bestDistance = 1e30;
+                for (int k = 0; k < kPathSearch; ++k) {
+                    const double f = double(k) / kPathSearch;
+                    const Vector3 off = PointOnPath(points, float(f)) - at;
+                    const double d = Dot(off, off);
+                    if (d < bestDistance) bestDistance = d, best = f;
+                }
+                for (int k = -kPathSearch / 50; k <= kPathSearch / 50; ++k) {
+                    const double f = best + double(k) / (50.0 * kPathSearch);
+                    if (f < 0 || f >= 1) continue;
+                    const Vector3 off = PointOnPath(points, float(f)) - at;
+                    const double d = Dot(off, off);
+                    if (d < bestDistance) bestDistance = d, best = f;
+                }
+                actions_.push_back({best, static_cast<int>(trigger->selectAction)});
+            }
+    std::sort(actions_.begin(), actions_.end(), [](const Action& a, const Action& b) { return a.fraction < b.fraction; });
+}
+
+double BotSight::CostAt(const Cost& cost, double past) {
+    if (cost.empty() || past <= cost.front().first) return 0;
+    auto it = std::lower_bound(cost.begin(), cost.end(), past,
+                               [](const std::pair<double, double>& c, double v) { return c.first < v; });
+    if (it == cost.end()) return cost.back().second;
+    const auto& b = *it;
+    const auto& a = *(it - 1);
+    const double span = b.first - a.first;
+    return span > 0 ? a.second + (b.second - a.second) * (past - a.first) / span : b.second;
+}
+
+int BotSight::RegionOf(double fraction) const {
+    int region = -1;
+    for (size_t k = 0; k < actions_.size() && actions_[k].fraction <= fraction; ++k) region = static_cast<int>(k);
+    return region;
+}
+
+/// Each racer out on the course: the time it loses (or gains) against a plain run while it is
+/// past an action and before the next one is what that action costs.
+void BotSight::FollowRacers(const TweenController& race, double dt) {
+    follows_.resize(race.oppCars.size());
+    for (size_t i = 0; i < race.oppCars.size(); ++i) {
+        const TweenController::OppCar& racer = race.oppCars[i];
+        const CarPositionStatus* status = racer.carPos.get();
+        const CharStateScript* state = racer.charState.get();
+        Follow& f = follows_[i];
+        // Out from its release to its stop point: an action may hold it still on the way.
+        const bool out = status && status->isRunning && !status->trackFinished && state && !state->crashed;
+        const bool crashed = state && state->crashed;
+        const double fraction = racer.pathPercentage;
+        const int region = RegionOf(fraction);
+        if (f.out && f.whole && !crashed && f.region >= 0 && (region != f.region || !out))
+            actionTime_[actions_[f.region].kind] = f.lost;  // the action's cost, measured whole
+        if (!out || crashed) {
+            f = Follow{};
+            continue;
+        }
+        if (!f.out || region != f.region) {
+            // Measured only from the action on: not for a racer sent off (or brought back) past it.
+            f.whole = f.out;
+            f.region = region;
+            f.extra = 0;
+            f.lost.clear();
+        } else {
+            if (racer.speedControlFactor > 0) f.control = racer.speedControlFactor;
+            if (f.control > 0) f.extra += dt - (fraction - f.fraction) / PathRate(race, f.control);
+            if (f.region >= 0) f.lost.emplace_back(fraction - actions_[f.region].fraction, f.extra);
+        }
+        f.out = true;
+        f.fraction = fraction;
+    }
+}
+
+void BotSight::Observe(double now, const TweenController* race) {
+    const double dt = now - now_;
     now_ = now;
+    if (race) {
+        if (!actionsFound_) FindActions(*race);
+        if (dt > 0) FollowRacers(*race, dt);
+    }
     // New deadly parts and traps are looked for a few times a second, as a player glances over the
     // course; each known one is sampled every frame, deadly or not.
     const bool glance = now - glancedAt_ >= kGlance || now < glancedAt_;
@@ -348,7 +467,8 @@ bool BotSight::MeetsRedTrap(const Vector3& racer, double t) const {
     return false;
 }
 
-bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
+template <class F>
+bool BotSight::Foretold(const TweenController& race, int index, double delay, F&& meets) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const TweenController::OppCar& racer = race.oppCars[index];
     std::vector<Vector3> points;
@@ -357,18 +477,48 @@ bool BotSight::SafeToSend(const TweenController& race, int index, double delay) 
     if (points.size() < 2 || race.waypoints.empty()) return false;
     // The racer's step, as the race controller takes it each physics step.
     const double perSecond = 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * racer.carSpeed;
-    double fraction = racer.pathPercentage;
+    // A racer still in the group is sent from the front place, which it moves up into (in the
+    // quarter second between two releases) when the one before it goes.
+    const CarPositionStatus* status = racer.carPos.get();
+    const bool out = status && status->allowMove;
+    double fraction = out ? racer.pathPercentage : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
     int to = racer.toWayPointIndex;
     double control = racer.speedControlFactor;
     // Where the run ends: a stop point still waiting for its group, or the finish.
     std::vector<ColliderBounds> ends = Triggers("stop");
     for (const ColliderBounds& b : Triggers("FinishPoint")) ends.push_back(b);
+    // The actions on the way hold the racer up by what they were seen to cost.
+    int region = RegionOf(fraction);
+    bool scouting = false;
+    for (const Follow& f : follows_) scouting = scouting || f.out;
+    double held = 0;
     for (double run = 0; run <= kHorizon; run += kStep) {
         const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
         const double when = now_ + delay + run;
-        if (MeetsPart(at, when) || MeetsRedTrap(at, when)) return false;
+        if (meets(at, when)) return false;
         if (run > 0.2 && InAny(ends, at)) return true;
+        if (held > 0) {
+            held -= kStep;
+            continue;
+        }
+        const double before = fraction;
         fraction += kStep * perSecond * control;
+        // Past an action, the racer loses what the racers seen taking it lost, where they lost it.
+        for (int next = RegionOf(fraction); region < next;) {
+            ++region;
+            // An action not seen taken yet: a racer already out (the first of the group, sent
+            // as a scout) shows what it costs; the others wait for that.
+            if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return false;
+        }
+        if (region >= 0) {
+            auto cost = actionTime_.find(actions_[region].kind);
+            if (cost != actionTime_.end()) {
+                const double from = actions_[region].fraction;
+                const double lost = CostAt(cost->second, fraction - from) - CostAt(cost->second, std::max(before, from) - from);
+                if (lost >= 0) held += lost;
+                else fraction -= lost * perSecond * control;  // an action that carries it on
+            }
+        }
         if (to >= 0 && to < static_cast<int>(points.size()) && Distance(at, points[to]) < 1) {
             int from = to;
             to = (to + 1) % static_cast<int>(points.size());
@@ -377,6 +527,20 @@ bool BotSight::SafeToSend(const TweenController& race, int index, double delay) 
         }
     }
     return true;
+}
+
+bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
+    return Foretold(race, index, delay,
+                    [&](const Vector3& at, double when) { return MeetsPart(at, when) || MeetsRedTrap(at, when); });
+}
+
+std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {
+    std::vector<std::pair<double, Vector3>> run;
+    Foretold(race, index, delay, [&](const Vector3& at, double when) {
+        run.emplace_back(when, at);
+        return false;
+    });
+    return run;
 }
 
 }  // namespace hr::game

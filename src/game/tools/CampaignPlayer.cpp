@@ -2,6 +2,7 @@
 // policy says.
 #include "game/tools/CampaignPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "core/Runtime.h"
 #include "core/Scene.h"
 #include "game/character/CharStateScript.h"
+#include "game/race/CarPositionStatus.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
 #include "game/traps/DeadTrigger.h"
@@ -117,7 +119,7 @@ void CampaignPlayer::Act(double now) {
         if (race_ != Race::won) race_ = Race::none;
         return Onwards(now);
     }
-    sight_.Observe(now);
+    sight_.Observe(now, tc);
     if (tc->isLevelComplete) {
         race_ = Race::won;
         Hold(false);
@@ -143,6 +145,41 @@ void CampaignPlayer::Act(double now) {
     }
     race_ = Race::racing;
     Drive(now);
+    if (trace_) TraceRuns(*tc);
+}
+
+/// Compares each racer's run with the one foretold when it was sent, and says how far off it was.
+void CampaignPlayer::TraceRuns(const TweenController& tc) {
+    runs_.resize(tc.oppCars.size());
+    for (size_t i = 0; i < tc.oppCars.size(); ++i) {
+        const TweenController::OppCar& racer = tc.oppCars[i];
+        const CarPositionStatus* status = racer.carPos.get();
+        const CharStateScript* state = racer.charState.get();
+        const bool out = status && status->allowMove && !status->trackFinished && state && !state->crashed;
+        TracedRun& run = runs_[i];
+        if (out && !run.out) {
+            run = TracedRun{true, sight_.ForetellRun(tc, static_cast<int>(i), 0), 0, 0, {0, 0, 0}};
+        } else if (!out && run.out) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "  %s racer %zu ran as foretold within %.2f m (worst %.2f s in, at z %.1f)\n",
+                          Stamp(now_).c_str(), i, run.worst, run.worstAt, run.where.z);
+            *trace_ << buf;
+            run.out = false;
+        }
+        if (!run.out || run.foretold.empty()) continue;
+        const GameObject* model = state->movingCharacter.get();
+        const Vector3 at = model ? model->transform()->position() : racer.car->transform()->position();
+        auto it = std::lower_bound(run.foretold.begin(), run.foretold.end(), now_,
+                                   [](const std::pair<double, Vector3>& p, double t) { return p.first < t; });
+        if (it == run.foretold.end()) continue;
+        const float off = Distance(Vector3{it->second.x, 0, it->second.z}, Vector3{at.x, 0, at.z});
+        if (getenv("HR_DBG") && i == 0) fprintf(stderr, "DBG %.2f frac %.4f car z %.2f model z %.2f y %.2f foretold z %.2f\n", now_, racer.pathPercentage, racer.car->transform()->position().z, at.z, at.y, it->second.z);
+        if (off > run.worst) {
+            run.worst = off;
+            run.worstAt = now_ - run.foretold.front().first;
+            run.where = at;
+        }
+    }
 }
 
 void CampaignPlayer::Onwards(double now) {

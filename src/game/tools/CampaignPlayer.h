@@ -12,6 +12,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Object.h"
 #include "game/tools/BotSight.h"
@@ -21,6 +23,8 @@ class GameObject;
 }
 
 namespace hr::game {
+
+class TweenController;
 
 enum class Policy { bot, hold, releaseAll };
 
@@ -67,6 +71,7 @@ private:
     bool HasNextRacer() const;
     GameObject* Pedal() const;
     void TraceCrash() const;
+    void TraceRuns(const TweenController& tc);
 
     Policy policy_;
     BotSight sight_;
@@ -84,6 +89,14 @@ private:
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
     std::ostream* trace_ = nullptr;
+    struct TracedRun {
+        bool out = false;
+        std::vector<std::pair<double, Vector3>> foretold;
+        float worst = 0;
+        double worstAt = 0;
+        Vector3 where{0, 0, 0};
+    };
+    std::vector<TracedRun> runs_;  // per racer, while traced
 };
 
 }  // namespace hr::game
