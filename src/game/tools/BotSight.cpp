@@ -26,7 +26,7 @@ constexpr double kShortestLoop = 0.05;  // shorter ones are a part at rest
 constexpr double kFirstWatch = 6;      // seconds a part is watched before its loop is trusted
 constexpr double kPlainSpeed = 7;       // every racer's speed factor
 constexpr int kPathSearch = 2000;       // points of the path looked at to place an action on it
-constexpr double kGlance = 0.25;        // seconds between two looks for new parts and traps
+constexpr double kGlance = 0.5;         // seconds between two looks for new parts and traps
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
@@ -148,7 +148,11 @@ void BotSight::Signal::FindPeriod() {
     // A loop found before is checked again first, and kept while it still holds.
     if (period > 0) {
         const size_t known = size_t(std::lround(period / dt));
-        if (known >= shortest && known <= longest && fits(known)) lag = known;
+        if (known >= shortest && known <= longest && fits(known)) {
+            // Still the loop: worked out again only once the history has grown by half.
+            if (n * 2 < refinedWith * 3) return;
+            lag = known;
+        }
     }
     if (lag == 0) {
         // Lags are tried coarsely first (every sample four apart over every fourth pair), then
@@ -160,6 +164,7 @@ void BotSight::Signal::FindPeriod() {
         period = 0;
         return;
     }
+    refinedWith = n;
     // A part at rest needs no finer loop.
     if (spread <= 1e-9) {
         period = double(lag) * dt;
@@ -345,8 +350,11 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         const bool crashed = state && state->crashed;
         const double fraction = racer.pathPercentage;
         const int region = RegionOf(fraction);
-        if (f.out && f.whole && !crashed && f.region >= 0 && (region != f.region || !out))
-            actionTime_[actions_[f.region].kind] = f.lost;  // the action's cost, measured whole
+        // The action's cost as far as the racer took it (a crash on the way cuts it short).
+        if (f.out && f.whole && f.region >= 0 && (region != f.region || !out) && !f.lost.empty()) {
+            Cost& cost = actionTime_[actions_[f.region].kind];
+            if (!crashed || cost.empty() || cost.back().first < f.lost.back().first) cost = f.lost;
+        }
         if (!out || crashed) {
             f = Follow{};
             continue;

@@ -47,6 +47,7 @@ public:
         std::deque<Sample> samples;
         double period = 0;       ///< seconds of its loop; 0 while unknown
         double periodAt = -1e9;  ///< when the period was last worked out
+        size_t refinedWith = 0;  ///< samples it was last worked out to a fraction of a frame from
 
         void Add(const Sample& s, double keepSeconds);
         /// Works out the loop from the samples (a part at rest loops every frame).

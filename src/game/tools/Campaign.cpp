@@ -88,6 +88,7 @@ public:
         Prefs::SetInt(kLevelKey, level);  // the save of a player who has got this far
         int expected = level;
         int playing = 0;
+        int ended = 0;  // the level last ended
         double began = 0, deadline = Time::time + kReachSeconds;
         int coinsBefore = 0;
         bool ok = true;
@@ -100,8 +101,12 @@ public:
                 return false;
             }
             const double now = Time::time;
-            if (int shown = LevelOnShow(); shown != playing && shown != 0) {
-                if (shown != expected) break;  // the game went elsewhere: start again at the one expected
+            // The level just ended stays on show under its end screens until the map loads.
+            if (int shown = LevelOnShow(); shown != playing && shown != 0 && shown != ended) {
+                if (shown != expected) {  // the game went elsewhere: start again at the one expected
+                    if (options_.verbose) err << "the game showed level " << shown << " for " << expected << "\n";
+                    break;
+                }
                 playing = shown;
                 began = now;
                 if (options_.verbose) err << "level " << shown << " at " << now << " s\n";
@@ -109,7 +114,10 @@ public:
                 player_.NewLevel();
             }
             if (playing == 0) {
-                if (now > deadline) break;
+                if (now > deadline) {
+                    if (options_.verbose) err << "level " << expected << " did not come up\n";
+                    break;
+                }
                 continue;
             }
             LevelResult r{playing, "", player_.crashes(), 0, now - began};
@@ -122,6 +130,7 @@ public:
             err << Line(r) << "\n" << std::flush;
             ok = r.result == "won" && playing < options_.last;
             expected = playing + 1;
+            ended = playing;
             playing = 0;
             deadline = now + kOnwardsSeconds;
         }
