@@ -98,8 +98,12 @@ bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
 // ---- signals ------------------------------------------------------------------------------------
 
 void BotSight::Signal::Add(const Sample& s, double keepSeconds) {
+    if (!samples.empty()) steps += Distance2(s, samples.back());
     samples.push_back(s);
-    while (!samples.empty() && samples.front().t < s.t - keepSeconds) samples.pop_front();
+    while (samples.size() > 1 && samples.front().t < s.t - keepSeconds) {
+        steps -= Distance2(samples[1], samples[0]);
+        samples.pop_front();
+    }
 }
 
 namespace {
@@ -134,9 +138,7 @@ void BotSight::Signal::FindPeriod() {
         return;
     }
     // The spread of the signal, to judge a loop against.
-    double spread = 0;
-    for (size_t i = 1; i < n; ++i) spread += Distance2(samples[i], samples[i - 1]);
-    spread /= double(n - 1);
+    const double spread = std::max(steps, 0.0) / double(n - 1);
     // Frames rarely fall on the loop's exact length: allow about one frame's movement.
     const double give = spread * 1.5 + 1e-6;
     const size_t shortest = std::max<size_t>(1, size_t(kShortestLoop / dt));
@@ -254,8 +256,10 @@ void BotSight::Clear() {
     glancedAt_ = -1e9;
 }
 
-/// Adds the deadly parts and traps not known yet.
+/// Adds the deadly parts and traps not known yet, and notes where runs end.
 void BotSight::Glance() {
+    ends_ = Triggers("stop");
+    for (const ColliderBounds& b : Triggers("FinishPoint")) ends_.push_back(b);
     for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
         for (Collider* c : go->GetComponents<Collider>()) {
             bool known = false;
@@ -376,6 +380,7 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
 }
 
 void BotSight::Observe(double now, const TweenController* race) {
+    if (now <= now_ && !parts_.empty()) return;  // the game stands still (a hint is up): nothing new
     const double dt = now - now_;
     now_ = now;
     if (race) {
@@ -493,8 +498,7 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, F&
     int to = racer.toWayPointIndex;
     double control = racer.speedControlFactor;
     // Where the run ends: a stop point still waiting for its group, or the finish.
-    std::vector<ColliderBounds> ends = Triggers("stop");
-    for (const ColliderBounds& b : Triggers("FinishPoint")) ends.push_back(b);
+    const std::vector<ColliderBounds>& ends = ends_;
     // The actions on the way hold the racer up by what they were seen to cost.
     int region = RegionOf(fraction);
     bool scouting = false;

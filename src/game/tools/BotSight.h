@@ -45,6 +45,7 @@ public:
             float v[kWidth];
         };
         std::deque<Sample> samples;
+        double steps = 0;        ///< the squared changes from each sample to the next, summed
         double period = 0;       ///< seconds of its loop; 0 while unknown
         double periodAt = -1e9;  ///< when the period was last worked out
         size_t refinedWith = 0;  ///< samples it was last worked out to a fraction of a frame from
@@ -102,6 +103,7 @@ private:
 
     std::vector<Part> parts_;
     std::vector<Trap> traps_;
+    std::vector<ColliderBounds> ends_;  // where runs end: the stop points still to be used, the finish
     std::vector<Action> actions_;  // by fraction along the path
     bool actionsFound_ = false;
     std::vector<Follow> follows_;

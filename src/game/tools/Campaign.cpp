@@ -89,7 +89,7 @@ public:
         int expected = level;
         int playing = 0;
         int ended = 0;  // the level last ended
-        double began = 0, deadline = Time::time + kReachSeconds;
+        double began = 0, beganUnscaled = 0, deadline = Time::time + kReachSeconds;
         int coinsBefore = 0;
         bool ok = true;
         while (ok) {
@@ -109,6 +109,7 @@ public:
                 }
                 playing = shown;
                 began = now;
+                beganUnscaled = Time::unscaledTime;
                 if (options_.verbose) err << "level " << shown << " at " << now << " s\n";
                 coinsBefore = Prefs::GetInt(kCoinsKey, 0);
                 player_.NewLevel();
@@ -123,7 +124,8 @@ public:
             LevelResult r{playing, "", player_.crashes(), 0, now - began};
             if (player_.race() == CampaignPlayer::Race::won) r.result = "won";
             else if (player_.gaveUp()) r.result = "crashed";
-            else if (now - began > options_.levelSeconds) r.result = "timeout";
+            else if (now - began > options_.levelSeconds || Time::unscaledTime - beganUnscaled > options_.levelSeconds * 2)
+                r.result = "timeout";  // game time may stand still (a hint waiting for the pedal)
             if (r.result.empty()) continue;
             r.coins = Prefs::GetInt(kCoinsKey, 0) - coinsBefore;
             results.push_back(r);
@@ -247,7 +249,7 @@ LevelResult PlayScene(const std::string& scene, Policy policy, double seconds, c
         return r;
     }
     CampaignPlayer player(policy);
-    const double began = Time::time;
+    const double began = Time::time, beganUnscaled = Time::unscaledTime;
     while (r.result.empty()) {
         player.Act(Time::time);
         if (Status stepped = runner.Step(); !stepped) {
@@ -257,7 +259,7 @@ LevelResult PlayScene(const std::string& scene, Policy policy, double seconds, c
         if (afterFrame) afterFrame();
         if (player.race() == CampaignPlayer::Race::won) r.result = "won";
         else if (player.gaveUp()) r.result = "crashed";
-        else if (Time::time - began > seconds) r.result = "timeout";
+        else if (Time::time - began > seconds || Time::unscaledTime - beganUnscaled > seconds * 2) r.result = "timeout";
     }
     r.crashes = player.crashes();
     r.seconds = Time::time - began;

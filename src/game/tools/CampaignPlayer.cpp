@@ -11,7 +11,9 @@
 #include "core/Input.h"
 #include "core/Runtime.h"
 #include "core/Scene.h"
+#include "core/Time.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/HelpHandler.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the next frame's input phase
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
 constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
+constexpr double kLook = 0.1;             // seconds between two looks for a control that is to come up
 constexpr double kResumeDelay = 1.0;      // from the continue to the crashed racers running on
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
 constexpr double kPatience = 60;          // seconds the bot waits for a safe moment before sending anyway:
@@ -114,6 +117,7 @@ void CampaignPlayer::NewLevel() {
 
 void CampaignPlayer::Act(double now) {
     now_ = now;
+    real_ = Time::unscaledTime;
     TweenController* tc = TweenController::instance.get();
     if (!tc || !tc->gameObject()->activeInHierarchy()) {
         if (race_ != Race::won) race_ = Race::none;
@@ -138,6 +142,12 @@ void CampaignPlayer::Act(double now) {
         return;
     }
     wasCrashed_ = false;
+    // A hint freezes the game until the pedal is held, as its finger shows: the bot holds it.
+    if (const HelpHandler* help = HelpHandler::instance.get();
+        help && help->helpRunning && policy_ == Policy::bot && tc->startEffectCalled) {
+        race_ = Race::racing;
+        return Hold(true);
+    }
     if (!tc->startEffectCalled) {
         race_ = Race::waiting;
         Start(now);
@@ -182,11 +192,11 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
     }
 }
 
-void CampaignPlayer::Onwards(double now) {
-    if (now - tappedAt_ < kTapGap) return;
+void CampaignPlayer::Onwards(double) {
+    if (real_ - tappedAt_ < kTapGap) return;
     for (const Onward& o : kOnwards)
         if (GameObject* go = ControlFor(o.method, o.component)) {
-            tappedAt_ = now;
+            tappedAt_ = real_;
             return Click(go);
         }
 }
@@ -197,6 +207,9 @@ void CampaignPlayer::Start(double) {
         progress_ = -2;  // waiting to start
         waitingSince_ = now_;
     }
+    // The start control comes up after the start screen's intro: looked for a few times a second.
+    if (real_ - lookedAt_ < kLook) return;
+    lookedAt_ = real_;
     if (policy_ == Policy::bot && now_ - waitingSince_ <= kPatience && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
     // The game's start control; a bare course starts from its pedal.
     if (GameObject* start = ControlFor("startButtonPressed")) {
@@ -238,10 +251,11 @@ void CampaignPlayer::OnCrash(double now) {
         gaveUp_ = true;
         return;
     }
-    if (now - tappedAt_ >= kTapGap) {
+    if (real_ - tappedAt_ >= kTapGap && real_ - lookedAt_ >= kLook) {
+        lookedAt_ = real_;
         // An advert may come up over the crash screen first.
         if (GameObject* close = ControlFor("Close", "HouseAdOverlay")) {
-            tappedAt_ = now;
+            tappedAt_ = real_;
             return Click(close);
         }
         if (GameObject* go = ControlFor("gameOverContinue", "UiManager")) {
@@ -252,7 +266,7 @@ void CampaignPlayer::OnCrash(double now) {
             // The crashed racers run on from where they fell a second after the continue, into the
             // part that felled them unless it is blasted: the bot continues when their run is clear.
             if (now - continueShownAt_ <= kPatience && !SafeToResume()) return;
-            tappedAt_ = now;
+            tappedAt_ = real_;
             if (trace_) *trace_ << "  " << Stamp(now_) << " continue\n";
             return Click(go);
         }

@@ -84,7 +84,9 @@ private:
     bool continueShown_ = false;  // the crash screen's continue control has come up
     double continueShownAt_ = 0;
     double now_ = 0;
-    double tappedAt_ = -1e9;
+    double real_ = 0;             // real (unscaled) time: taps are a person's, and an advert may stop the game
+    double tappedAt_ = -1e9;      // in real time
+    double lookedAt_ = -1e9;      // when a control to come up was last looked for, in real time
     int progress_ = -1;           // the group's release state when the bot began to wait
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
