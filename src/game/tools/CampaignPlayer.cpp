@@ -14,6 +14,7 @@
 #include "core/Time.h"
 #include "game/character/CharStateScript.h"
 #include "game/flow/HelpHandler.h"
+#include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the next frame's input phase
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
 constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
+constexpr double kBareCourse = 1.0;       // seconds without game-flow screens that make a course a bare one
 constexpr double kLook = 0.1;             // seconds between two looks for a control that is to come up
 constexpr double kResumeDelay = 1.0;      // from the continue to the crashed racers running on
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
@@ -219,6 +221,9 @@ void CampaignPlayer::Start(double) {
         }
         return Click(start);
     }
+    // A course with no game-flow screens (the shared scene comes up with the level, or a moment
+    // after it) has no start control.
+    if (UiManager::instance || now_ - waitingSince_ < kBareCourse) return;
     if (GameObject* pedal = ControlFor("startEffect")) {
         Press(pedal, true);
         holding_ = true;
