@@ -27,6 +27,7 @@ constexpr double kFirstWatch = 6;      // seconds a part is watched before its l
 constexpr double kPlainSpeed = 7;       // every racer's speed factor
 constexpr int kPathSearch = 2000;       // points of the path looked at to place an action on it
 constexpr double kGlance = 0.5;         // seconds between two looks for new parts and traps
+constexpr double kRecheck = 1.0;        // seconds between two checks that a part's loop still holds
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
@@ -150,7 +151,7 @@ void BotSight::Signal::FindPeriod() {
     // A loop found before is checked again first, and kept while it still holds.
     if (period > 0) {
         const size_t known = size_t(std::lround(period / dt));
-        if (known >= shortest && known <= longest && fits(known)) {
+        if (known >= shortest && known <= longest && LagError(samples, known, 8, give) <= give) {
             // Still the loop: worked out again only once the history has grown by half.
             if (n * 2 < refinedWith * 3) return;
             lag = known;
@@ -415,7 +416,7 @@ void BotSight::Observe(double now, const TweenController* race) {
             }
         }
         p.seen.Add(s, kKeepSeconds);
-        if (now - p.seen.periodAt >= kRefind) p.seen.FindPeriod();
+        if (now - p.seen.periodAt >= (p.seen.period > 0 ? kRecheck : kRefind)) p.seen.FindPeriod();
     }
     // Traps and their stages.
     for (Trap& t : traps_) {
@@ -424,7 +425,7 @@ void BotSight::Observe(double now, const TweenController* race) {
         if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
         if (st) t.position = st->gameObject()->transform()->position();
         t.seen.Add({now, {stage}}, kKeepSeconds);
-        if (now - t.seen.periodAt >= kRefind) t.seen.FindPeriod();
+        if (now - t.seen.periodAt >= (t.seen.period > 0 ? kRecheck : kRefind)) t.seen.FindPeriod();
     }
 }
 
