@@ -494,8 +494,9 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, F&
     // A racer still in the group is sent from the front place, which it moves up into (in the
     // quarter second between two releases) when the one before it goes.
     const CarPositionStatus* status = racer.carPos.get();
-    const bool out = status && status->allowMove;
-    double fraction = out ? racer.pathPercentage : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
+    const bool moves = status && status->allowMove;
+    double fraction = moves || index == 0 ? racer.pathPercentage
+                                          : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
     int to = racer.toWayPointIndex;
     double control = racer.speedControlFactor;
     // Where the run ends: a stop point still waiting for its group, or the finish.

@@ -185,7 +185,6 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
                                    [](const std::pair<double, Vector3>& p, double t) { return p.first < t; });
         if (it == run.foretold.end()) continue;
         const float off = Distance(Vector3{it->second.x, 0, it->second.z}, Vector3{at.x, 0, at.z});
-        if (getenv("HR_DBG") && i == 0) fprintf(stderr, "DBG %.2f frac %.4f car z %.2f model z %.2f y %.2f foretold z %.2f\n", now_, racer.pathPercentage, racer.car->transform()->position().z, at.z, at.y, it->second.z);
         if (off > run.worst) {
             run.worst = off;
             run.worstAt = now_ - run.foretold.front().first;
@@ -212,9 +211,10 @@ void CampaignPlayer::Start(double) {
     // The start control comes up after the start screen's intro: looked for a few times a second.
     if (real_ - lookedAt_ < kLook) return;
     lookedAt_ = real_;
-    if (policy_ == Policy::bot && now_ - waitingSince_ <= kPatience && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
+    const bool patient = policy_ == Policy::bot && now_ - waitingSince_ <= kPatience;
     // The game's start control; a bare course starts from its pedal.
     if (GameObject* start = ControlFor("startButtonPressed")) {
+        if (patient && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
         if (trace_) {
             *trace_ << "  " << Stamp(now_) << " start\n";
             if (tc->oppCars.size() > 0 && tc->oppCars[0].car) sight_.Describe(*trace_, tc->oppCars[0].car->transform()->position(), 40);
@@ -225,6 +225,7 @@ void CampaignPlayer::Start(double) {
     // after it) has no start control.
     if (UiManager::instance || now_ - waitingSince_ < kBareCourse) return;
     if (GameObject* pedal = ControlFor("startEffect")) {
+        if (patient && !sight_.SafeToSend(*tc, 0, kFrame)) return;  // the pedal sends the first racer at once
         Press(pedal, true);
         holding_ = true;
     }
@@ -375,7 +376,10 @@ void CampaignPlayer::TraceCrash() const {
             std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f), path %.4f, %.2f m from", feet.x, feet.y, feet.z,
                           racer.pathPercentage, best);
             *trace_ << "    racer " << i << " at " << where << " "
-                    << (nearest ? nearest->gameObject()->Path() : std::string("no deadly part")) << "\n";
+                    << (nearest ? nearest->gameObject()->Path() : std::string("no deadly part"));
+            if (i < runs_.size() && runs_[i].out)
+                *trace_ << ", " << runs_[i].worst << " m off its foretold run so far";
+            *trace_ << "\n";
         }
     }
 }
