@@ -172,6 +172,9 @@ int Main(int argc, char** argv) {
     campaignCmd->add_option("--data-dir", campaign.dataDir, "Folder for saved settings and the log (default: a fresh one)");
     auto* campaignSeedOpt = campaignCmd->add_option("--seed", campaignSeed, "Seed of the random generator");
     campaignCmd->add_option("--content", campaign.contentDir, "Content folder (default: the project's content/)");
+    campaignCmd->add_option("--level-seconds", campaign.levelSeconds, "Game seconds a level may last (default 300)")
+        ->check(CLI::PositiveNumber);
+    campaignCmd->add_flag("--verbose", campaign.verbose, "Trace each level's sends and crashes on stderr");
 
     try {
         app.parse(argc, argv);

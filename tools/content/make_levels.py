@@ -5,9 +5,9 @@ timed traps (the trap prefabs), cutters and loose obstacles, action triggers wit
 stop points, the finish with its end places and the finish camera's marker, the race camera on
 its camera path, the set pieces and pickups of the level's slots (a ship or gunmen at the finish, a
 drone attack, coins, a slow-motion or drift zone on a stretch, props), the race controller with the
-pedal, and the level manager. Run it from the project folder; the scene files are what
-the game reads. `--check` writes nothing and lists the scenes that differ from the descriptions
-(exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
+pedal, the blast sensor that rides with the group, and the level manager. Run it from the project
+folder; the scene files are what the game reads. `--check` writes nothing and lists the scenes that
+differ from the descriptions (exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
 import argparse
 import json
 import math
@@ -514,6 +514,8 @@ def level(n, spec):
             "oppTemplate": {"prefab": racer}, "touchpad": {"ref": "Canvas/Pedal"},
             "waypoints": [{"ref": "Path/WP%d" % i} for i in range(len(wps))], "oppCars": [{} for _ in range(racers)],
             "spawnPoints": [{"ref": "Spawns/Spawn%d" % i} for i in range(racers)]}]},
+        # The blast sensor rides ahead of the group and marks the trap a continue blows up.
+        {"prefab": "BlastSensor", "name": "BlastSensor"},
         {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
         {"name": "Canvas", "components": [{"type": "RectTransform"},
                                           {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5}],

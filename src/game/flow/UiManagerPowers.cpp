@@ -267,12 +267,14 @@ Routine HideTrapLater(Ref<GameObject> trapParent, Ref<UiManager> ui) {
 
 }  // namespace
 
-/// Blows up the trap the blast sensor met last. With no trap there (a racer died on one the sensor
-/// had not reached) nothing is blasted and the caller goes on.
+/// Blows up the trap the blast sensor met last. The sensor meets a trap's deadly part (a blade, a
+/// gate, a row of spikes), which lies inside the trap: the trap is the part's nearest ancestor with
+/// a trap root, or the part itself. With no trap there (a racer died on one the sensor had not
+/// reached, or a loose hazard) nothing is blasted and the caller goes on.
 void UiManager::BlastTrapAhead(bool delayed) {
     TweenController* race = TweenController::instance.get();
     GameObject* target = race ? race->TrapToBlast.get() : nullptr;
-    TrapParentObject* trap = target ? target->GetComponent<TrapParentObject>() : nullptr;
+    TrapParentObject* trap = target ? target->GetComponentInParent<TrapParentObject>() : nullptr;
     if (!trap) return;
     trap->BlastEffect();
     if (GameObject* parent = trap->trapParent.get()) {

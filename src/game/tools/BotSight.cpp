@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ostream>
 
 #include "core/GameObject.h"
 #include "core/Runtime.h"
 #include "core/Transform.h"
+#include "game/character/ActionTrigger.h"
+#include "game/character/CharStateScript.h"
+#include "game/race/CarPositionStatus.h"
 #include "game/race/TweenController.h"
 #include "game/traps/TrapStatus.h"
 #include "tween/PathCurve.h"
@@ -19,10 +24,15 @@ constexpr double kKeepSeconds = 24;     // history per part: two loops of the sl
 constexpr double kLongestLoop = 11;     // loops longer than this are not looked for
 constexpr double kShortestLoop = 0.05;  // shorter ones are a part at rest
 constexpr double kFirstWatch = 6;      // seconds a part is watched before its loop is trusted
+constexpr double kPlainSpeed = 7;       // every racer's speed factor
+constexpr int kPathSearch = 2000;       // points of the path looked at to place an action on it
+constexpr double kGlance = 0.5;         // seconds between two looks for new parts and traps
+constexpr double kRecheck = 1.0;        // seconds between two checks that a part's loop still holds
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
-constexpr double kWindow = 0.2;         // a foretold moment stands for this much time either side
+constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
+constexpr double kLoopDrift = 0.002;    // and for this share more of the time it was foretold back
 constexpr float kMargin = 0.25f;        // room kept between a racer and a deadly part
 constexpr float kTrapReach = 3.5f;
 constexpr float kUnknownReach = 6;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
@@ -89,38 +99,104 @@ bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
 // ---- signals ------------------------------------------------------------------------------------
 
 void BotSight::Signal::Add(const Sample& s, double keepSeconds) {
+    if (!samples.empty()) steps += Distance2(s, samples.back());
     samples.push_back(s);
-    while (!samples.empty() && samples.front().t < s.t - keepSeconds) samples.pop_front();
+    while (samples.size() > 1 && samples.front().t < s.t - keepSeconds) {
+        steps -= Distance2(samples[1], samples[0]);
+        samples.pop_front();
+    }
 }
+
+namespace {
+
+/// The mean distance between the samples `lag` apart, from every `stride`-th sample on; above
+/// `give` (summed over all it would count) it stops early and returns that much or more.
+double LagError(const std::deque<BotSight::Signal::Sample>& samples, size_t lag, size_t stride, double give) {
+    const size_t n = samples.size();
+    const size_t count = (n - lag + stride - 1) / stride;
+    const double limit = give * double(count);
+    double err = 0;
+    for (size_t i = lag; i < n; i += stride) {
+        err += Distance2(samples[i], samples[i - lag]);
+        if (err > limit) return err / double(count);
+    }
+    return err / double(count);
+}
+
+}  // namespace
 
 void BotSight::Signal::FindPeriod() {
     periodAt = samples.empty() ? periodAt : samples.back().t;
-    period = 0;
     const size_t n = samples.size();
     // A part seen a short while may be resting between two moves: watch it a while first.
-    if (n < 8 || samples.back().t - samples.front().t < kFirstWatch) return;
+    if (n < 8 || samples.back().t - samples.front().t < kFirstWatch) {
+        period = 0;
+        return;
+    }
     const double dt = (samples.back().t - samples.front().t) / double(n - 1);
-    if (!(dt > 0)) return;
+    if (!(dt > 0)) {
+        period = 0;
+        return;
+    }
     // The spread of the signal, to judge a loop against.
-    double spread = 0;
-    for (size_t i = 1; i < n; ++i) spread += Distance2(samples[i], samples[i - 1]);
-    spread /= double(n - 1);
-    // The first lag at which the recent samples repeat those a lag before: the loop.
+    const double spread = std::max(steps, 0.0) / double(n - 1);
+    // Frames rarely fall on the loop's exact length: allow about one frame's movement.
+    const double give = spread * 1.5 + 1e-6;
     const size_t shortest = std::max<size_t>(1, size_t(kShortestLoop / dt));
     const size_t longest = std::min(n / 2, size_t(kLongestLoop / dt));
-    for (size_t lag = shortest; lag <= longest; ++lag) {
-        // Over all the samples a lag apart (at least half of them), so a long rest of the part
-        // cannot pass for a short loop.
-        double err = 0;
-        size_t counted = 0;
-        for (size_t i = lag; i < n; i += 2, ++counted) err += Distance2(samples[i], samples[i - lag]);
-        err /= double(counted);
-        // Frames rarely fall on the loop's exact length: allow about one frame's movement.
-        if (err <= spread * 1.5 + 1e-6) {
-            period = lag * dt;
-            return;
+    // Over all the samples a lag apart (at least half of them), so a long rest of the part cannot
+    // pass for a short loop.
+    auto fits = [&](size_t lag) { return lag >= 1 && lag < n && LagError(samples, lag, 2, give) <= give; };
+    size_t lag = 0;
+    // A loop found before is checked again first, and kept while it still holds.
+    if (period > 0) {
+        const size_t known = size_t(std::lround(period / dt));
+        if (known >= shortest && known <= longest && LagError(samples, known, 8, give) <= give) {
+            // Still the loop: worked out again only once the history has grown by half.
+            if (n * 2 < refinedWith * 3) return;
+            lag = known;
         }
     }
+    if (lag == 0) {
+        // Lags are tried coarsely first (every sample four apart over every fourth pair), then
+        // the first coarse fit is confirmed at full detail.
+        for (size_t l = shortest; l <= longest && lag == 0; ++l)
+            if (LagError(samples, l, 8, give) <= give * 1.5 && fits(l)) lag = l;
+    }
+    if (lag == 0) {
+        period = 0;
+        return;
+    }
+    refinedWith = n;
+    // A part at rest needs no finer loop.
+    if (spread <= 1e-9) {
+        period = double(lag) * dt;
+        return;
+    }
+    // The loop's length to a fraction of a frame: the best lag near each of its multiples that
+    // the history holds, the longest one divided by its count.
+    double best = double(lag);
+    for (size_t k = 1; k * lag * 10 <= n * 6; k *= 2) {
+        const size_t around = size_t(std::lround(best * double(k)));
+        size_t at = around;
+        double errs[5];
+        for (int d = -2; d <= 2; ++d) {
+            const size_t l = around + d;
+            errs[d + 2] = (l >= 1 && l < n) ? LagError(samples, l, 1, 1e300) : 1e300;
+        }
+        double low = errs[2];
+        for (int d = -2; d <= 2; ++d)
+            if (errs[d + 2] < low) low = errs[d + 2], at = around + d;
+        double frac = 0;
+        const int m = int(at) - int(around) + 2;
+        if (m > 0 && m < 4) {
+            const double a = errs[m - 1], b = errs[m], c = errs[m + 1];
+            const double denom = a - 2 * b + c;
+            if (denom > 0) frac = std::clamp(0.5 * (a - c) / denom, -0.5, 0.5);
+        }
+        best = (double(at) + frac) / double(k);
+    }
+    period = std::max(best, double(shortest)) * dt;
 }
 
 template <class F>
@@ -132,10 +208,42 @@ void BotSight::Signal::Foretell(double t, double window, F&& visit) const {
         return;
     }
     double at = t;
-    if (at > last) at -= std::ceil((at - last) / period) * period;
-    auto from = std::lower_bound(samples.begin(), samples.end(), at - window,
+    double loops = 0;
+    if (at > last) {
+        loops = std::ceil((at - last) / period);
+        at -= loops * period;
+    }
+    // Each loop counted back adds a little to how far the foretold moment may be off.
+    const double reach = window + loops * period * kLoopDrift;
+    auto from = std::lower_bound(samples.begin(), samples.end(), at - reach,
                                  [](const Sample& s, double v) { return s.t < v; });
-    for (auto it = from; it != samples.end() && it->t <= at + window; ++it) visit(*it);
+    for (auto it = from; it != samples.end() && it->t <= at + reach; ++it) visit(*it);
+}
+
+void BotSight::Describe(std::ostream& out, const Vector3& near, float reach) const {
+    auto line = [&](const GameObject* go, const Signal& seen, const char* what) {
+        const Vector3 d = go->transform()->position() - near;
+        if (d.x * d.x + d.z * d.z > reach * reach) return;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %s, loop %.3f s, seen %.1f s", what, seen.period,
+                      seen.samples.empty() ? 0.0 : seen.samples.back().t - seen.samples.front().t);
+        out << "      " << go->Path() << buf << "\n";
+    };
+    for (const Part& p : parts_)
+        if (const Collider* c = p.collider.get()) line(c->gameObject(), p.seen, p.everDeadly ? "part" : "part, not yet deadly");
+    for (const Trap& t : traps_)
+        if (const TrapStatus* st = t.status.get()) line(st->gameObject(), t.seen, t.cycles ? "trap stage" : "trap, steady");
+    for (const Action& a : actions_) {
+        const Vector3 d = Vector3{0, 0, 0};
+        (void)d;
+        auto cost = actionTime_.find(a.kind);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "      action %s at %.4f: %s", ActionName(static_cast<ActionCatalogue>(a.kind)), a.fraction,
+                      cost == actionTime_.end() ? "cost not known" : "");
+        out << buf;
+        if (cost != actionTime_.end()) out << (cost->second.empty() ? 0.0 : cost->second.back().second) << " s";
+        out << "\n";
+    }
 }
 
 // ---- watching -----------------------------------------------------------------------------------
@@ -143,11 +251,16 @@ void BotSight::Signal::Foretell(double t, double window, F&& visit) const {
 void BotSight::Clear() {
     parts_.clear();
     traps_.clear();
+    actions_.clear();
+    actionsFound_ = false;
+    follows_.clear();
+    glancedAt_ = -1e9;
 }
 
-void BotSight::Observe(double now) {
-    now_ = now;
-    // New deadly parts join; each known one is sampled, deadly or not.
+/// Adds the deadly parts and traps not known yet, and notes where runs end.
+void BotSight::Glance() {
+    ends_ = Triggers("stop");
+    for (const ColliderBounds& b : Triggers("FinishPoint")) ends_.push_back(b);
     for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
         for (Collider* c : go->GetComponents<Collider>()) {
             bool known = false;
@@ -158,27 +271,6 @@ void BotSight::Observe(double now) {
             part.shape = c->localShape();
             parts_.push_back(std::move(part));
         }
-    for (Part& p : parts_) {
-        Signal::Sample s{now, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
-        if (Collider* c = p.collider.get()) {
-            const Transform* t = c->gameObject()->transform();
-            Vector3 at = t->position();
-            Quaternion q = t->rotation();
-            if (q.w < 0) q = Quaternion(-q.w, -q.x, -q.y, -q.z);  // one sign per turn, so loops repeat
-            bool deadly = c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("dead");
-            Vector3 size = t->lossyScale();
-            s = {now, {at.x, at.y, at.z, q.x, q.y, q.z, q.w, size.x, size.y, size.z, deadly ? 10.f : 0.f}};
-            if (deadly) {
-                ColliderBounds b = c->bounds();
-                p.sweptMin = p.everDeadly ? glm::min(p.sweptMin, b.min()) : b.min();
-                p.sweptMax = p.everDeadly ? glm::max(p.sweptMax, b.max()) : b.max();
-                p.everDeadly = true;
-            }
-        }
-        p.seen.Add(s, kKeepSeconds);
-        if (now - p.seen.periodAt >= kRefind) p.seen.FindPeriod();
-    }
-    // Traps and their stages.
     std::vector<TrapStatus*> statuses;
     for (const auto& scene : Runtime::Get().scenes())
         for (GameObject* root : scene->roots)
@@ -188,13 +280,152 @@ void BotSight::Observe(double now) {
         for (const Trap& t : traps_) known = known || t.status.get() == st;
         if (!known) traps_.push_back(Trap{Ref<TrapStatus>(st), st->gameObject()->transform()->position(), false, {}});
     }
+}
+
+// ---- actions ------------------------------------------------------------------------------------
+
+namespace {
+
+/// The racers' fraction along the path per second at the speed every racer runs with, on a
+/// segment of the given speed factor.
+double PathRate(const TweenController& race, double control) {
+    return 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * kPlainSpeed * control;
+}
+
+}  // namespace
+
+void BotSight::FindActions(const TweenController& race) {
+    actionsFound_ = true;
+    std::vector<Vector3> points;
+    for (const Ref<Transform>& w : race.waypoints)
+        if (w) points.push_back(w->position());
+    if (points.size() < 2) return;
+    for (const auto& scene : Runtime::Get().scenes())
+        for (GameObject* root : scene->roots)
+            for (ActionTrigger* trigger : root->GetComponentsInChildren<ActionTrigger>()) {
+                // The nearest point of the path, in a coarse search and then a fine one.
+                const Vector3 at = trigger->transform()->position();
+                double best = 0, bestDistance = 1e30;
+                for (int k = 0; k < kPathSearch; ++k) {
+                    const double f = double(k) / kPathSearch;
+                    const Vector3 off = PointOnPath(points, float(f)) - at;
+                    const double d = Dot(off, off);
+                    if (d < bestDistance) bestDistance = d, best = f;
+                }
+                for (int k = -kPathSearch / 50; k <= kPathSearch / 50; ++k) {
+                    const double f = best + double(k) / (50.0 * kPathSearch);
+                    if (f < 0 || f >= 1) continue;
+                    const Vector3 off = PointOnPath(points, float(f)) - at;
+                    const double d = Dot(off, off);
+                    if (d < bestDistance) bestDistance = d, best = f;
+                }
+                actions_.push_back({best, static_cast<int>(trigger->selectAction)});
+            }
+    std::sort(actions_.begin(), actions_.end(), [](const Action& a, const Action& b) { return a.fraction < b.fraction; });
+}
+
+double BotSight::CostAt(const Cost& cost, double past) {
+    if (cost.empty() || past <= cost.front().first) return 0;
+    auto it = std::lower_bound(cost.begin(), cost.end(), past,
+                               [](const std::pair<double, double>& c, double v) { return c.first < v; });
+    if (it == cost.end()) return cost.back().second;
+    const auto& b = *it;
+    const auto& a = *(it - 1);
+    const double span = b.first - a.first;
+    return span > 0 ? a.second + (b.second - a.second) * (past - a.first) / span : b.second;
+}
+
+int BotSight::RegionOf(double fraction) const {
+    int region = -1;
+    for (size_t k = 0; k < actions_.size() && actions_[k].fraction <= fraction; ++k) region = static_cast<int>(k);
+    return region;
+}
+
+/// Each racer out on the course: the time it loses (or gains) against a plain run while it is
+/// past an action and before the next one is what that action costs.
+void BotSight::FollowRacers(const TweenController& race, double dt) {
+    follows_.resize(race.oppCars.size());
+    for (size_t i = 0; i < race.oppCars.size(); ++i) {
+        const TweenController::OppCar& racer = race.oppCars[i];
+        const CarPositionStatus* status = racer.carPos.get();
+        const CharStateScript* state = racer.charState.get();
+        Follow& f = follows_[i];
+        // Out from its release to its stop point: an action may hold it still on the way.
+        const bool out = status && status->isRunning && !status->trackFinished && state && !state->crashed;
+        const bool crashed = state && state->crashed;
+        const double fraction = racer.pathPercentage;
+        const int region = RegionOf(fraction);
+        // The action's cost as far as the racer took it (a crash on the way cuts it short).
+        if (f.out && f.whole && f.region >= 0 && (region != f.region || !out) && !f.lost.empty()) {
+            Cost& cost = actionTime_[actions_[f.region].kind];
+            if (!crashed || cost.empty() || cost.back().first < f.lost.back().first) cost = f.lost;
+        }
+        if (!out || crashed) {
+            f = Follow{};
+            continue;
+        }
+        if (!f.out || region != f.region) {
+            // Measured only from the action on: not for a racer sent off (or brought back) past it.
+            f.whole = f.out;
+            f.region = region;
+            f.extra = 0;
+            f.lost.clear();
+        } else {
+            if (racer.speedControlFactor > 0) f.control = racer.speedControlFactor;
+            if (f.control > 0) f.extra += dt - (fraction - f.fraction) / PathRate(race, f.control);
+            if (f.region >= 0) f.lost.emplace_back(fraction - actions_[f.region].fraction, f.extra);
+        }
+        f.out = true;
+        f.fraction = fraction;
+    }
+}
+
+void BotSight::Observe(double now, const TweenController* race) {
+    if (now <= now_ && !parts_.empty()) return;  // the game stands still (a hint is up): nothing new
+    const double dt = now - now_;
+    now_ = now;
+    if (race) {
+        if (!actionsFound_) FindActions(*race);
+        if (dt > 0) FollowRacers(*race, dt);
+    }
+    // New deadly parts and traps are looked for a few times a second, as a player glances over the
+    // course; each known one is sampled every frame, deadly or not.
+    const bool glance = now - glancedAt_ >= kGlance || now < glancedAt_;
+    if (glance) {
+        glancedAt_ = now;
+        Glance();
+    }
+    for (Part& p : parts_) {
+        Signal::Sample s{now, {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
+        if (Collider* c = p.collider.get()) {
+            const Transform* t = c->gameObject()->transform();
+            const Vector3 at = t->position();
+            // The turn as the part's own right and forward axes: they change smoothly through a
+            // whole turn and back to where they were, so a spinning part's loop is one turn.
+            const Quaternion q = t->rotation();
+            const Vector3 right = Rotate(q, Vector3{1, 0, 0}), forward = Rotate(q, Vector3{0, 0, 1});
+            bool deadly = c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("dead");
+            Vector3 size = t->lossyScale();
+            s = {now, {at.x, at.y, at.z, right.x, right.y, right.z, forward.x, forward.y, forward.z, size.x, size.y,
+                       size.z, deadly ? 10.f : 0.f}};
+            if (deadly) {
+                ColliderBounds b = c->bounds();
+                p.sweptMin = p.everDeadly ? glm::min(p.sweptMin, b.min()) : b.min();
+                p.sweptMax = p.everDeadly ? glm::max(p.sweptMax, b.max()) : b.max();
+                p.everDeadly = true;
+            }
+        }
+        p.seen.Add(s, kKeepSeconds);
+        if (now - p.seen.periodAt >= (p.seen.period > 0 ? kRecheck : kRefind)) p.seen.FindPeriod();
+    }
+    // Traps and their stages.
     for (Trap& t : traps_) {
         TrapStatus* st = t.status.get();
         float stage = st ? float(static_cast<int>(st->currentTrapStage)) : 0.f;
         if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
         if (st) t.position = st->gameObject()->transform()->position();
-        t.seen.Add({now, {stage, 0, 0, 0, 0, 0, 0}}, kKeepSeconds);
-        if (now - t.seen.periodAt >= kRefind) t.seen.FindPeriod();
+        t.seen.Add({now, {stage}}, kKeepSeconds);
+        if (now - t.seen.periodAt >= (t.seen.period > 0 ? kRecheck : kRefind)) t.seen.FindPeriod();
     }
 }
 
@@ -215,19 +446,19 @@ bool BotSight::MeetsPart(const Vector3& feet, double t) const {
         const Collider::LocalShape& shape = p.shape;
         bool meets = false;
         p.seen.Foretell(t, kWindow, [&](const Signal::Sample& s) {
-            if (meets || s.v[10] == 0) return;
+            if (meets || s.v[12] == 0) return;
             const Vector3 at{s.v[0], s.v[1], s.v[2]};
-            const Quaternion turn(s.v[6], s.v[3], s.v[4], s.v[5]);
-            const Quaternion back = Inverse(turn);
-            Vector3 scale{s.v[7], s.v[8], s.v[9]};
+            const Vector3 right{s.v[3], s.v[4], s.v[5]}, forward{s.v[6], s.v[7], s.v[8]};
+            const Vector3 up = Cross(forward, right);
+            Vector3 scale{s.v[9], s.v[10], s.v[11]};
             for (int k = 0; k < 3; ++k)
                 if (std::abs(scale[k]) < 1e-4f) scale[k] = 1e-4f;
             for (float height : kRacerHeights) {
                 const Vector3 point = feet + Vector3{0, height, 0};
-                Vector3 local = Rotate(back, point - at);
-                local = {local.x / scale.x, local.y / scale.y, local.z / scale.z};
+                const Vector3 d = point - at;
+                const Vector3 local{Dot(d, right) / scale.x, Dot(d, up) / scale.y, Dot(d, forward) / scale.z};
                 const Vector3 near = ShapeClosest(shape, local);
-                const Vector3 world = at + Rotate(turn, Vector3{near.x * scale.x, near.y * scale.y, near.z * scale.z});
+                const Vector3 world = at + right * (near.x * scale.x) + up * (near.y * scale.y) + forward * (near.z * scale.z);
                 meets = meets || Distance(world, point) <= kRacerRadius + kMargin;
             }
         });
@@ -250,7 +481,8 @@ bool BotSight::MeetsRedTrap(const Vector3& racer, double t) const {
     return false;
 }
 
-bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
+template <class F>
+bool BotSight::Foretold(const TweenController& race, int index, double delay, F&& meets) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const TweenController::OppCar& racer = race.oppCars[index];
     std::vector<Vector3> points;
@@ -259,18 +491,48 @@ bool BotSight::SafeToSend(const TweenController& race, int index, double delay) 
     if (points.size() < 2 || race.waypoints.empty()) return false;
     // The racer's step, as the race controller takes it each physics step.
     const double perSecond = 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * racer.carSpeed;
-    double fraction = racer.pathPercentage;
+    // A racer still in the group is sent from the front place, which it moves up into (in the
+    // quarter second between two releases) when the one before it goes.
+    const CarPositionStatus* status = racer.carPos.get();
+    const bool moves = status && status->allowMove;
+    double fraction = moves || index == 0 ? racer.pathPercentage
+                                          : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
     int to = racer.toWayPointIndex;
     double control = racer.speedControlFactor;
     // Where the run ends: a stop point still waiting for its group, or the finish.
-    std::vector<ColliderBounds> ends = Triggers("stop");
-    for (const ColliderBounds& b : Triggers("FinishPoint")) ends.push_back(b);
+    const std::vector<ColliderBounds>& ends = ends_;
+    // The actions on the way hold the racer up by what they were seen to cost.
+    int region = RegionOf(fraction);
+    bool scouting = false;
+    for (const Follow& f : follows_) scouting = scouting || f.out;
+    double held = 0;
     for (double run = 0; run <= kHorizon; run += kStep) {
         const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
         const double when = now_ + delay + run;
-        if (MeetsPart(at, when) || MeetsRedTrap(at, when)) return false;
+        if (meets(at, when)) return false;
         if (run > 0.2 && InAny(ends, at)) return true;
+        if (held > 0) {
+            held -= kStep;
+            continue;
+        }
+        const double before = fraction;
         fraction += kStep * perSecond * control;
+        // Past an action, the racer loses what the racers seen taking it lost, where they lost it.
+        for (int next = RegionOf(fraction); region < next;) {
+            ++region;
+            // An action not seen taken yet: a racer already out (the first of the group, sent
+            // as a scout) shows what it costs; the others wait for that.
+            if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return false;
+        }
+        if (region >= 0) {
+            auto cost = actionTime_.find(actions_[region].kind);
+            if (cost != actionTime_.end()) {
+                const double from = actions_[region].fraction;
+                const double lost = CostAt(cost->second, fraction - from) - CostAt(cost->second, std::max(before, from) - from);
+                if (lost >= 0) held += lost;
+                else fraction -= lost * perSecond * control;  // an action that carries it on
+            }
+        }
         if (to >= 0 && to < static_cast<int>(points.size()) && Distance(at, points[to]) < 1) {
             int from = to;
             to = (to + 1) % static_cast<int>(points.size());
@@ -279,6 +541,20 @@ bool BotSight::SafeToSend(const TweenController& race, int index, double delay) 
         }
     }
     return true;
+}
+
+bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
+    return Foretold(race, index, delay,
+                    [&](const Vector3& at, double when) { return MeetsPart(at, when) || MeetsRedTrap(at, when); });
+}
+
+std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {
+    std::vector<std::pair<double, Vector3>> run;
+    Foretold(race, index, delay, [&](const Vector3& at, double when) {
+        run.emplace_back(when, at);
+        return false;
+    });
+    return run;
 }
 
 }  // namespace hr::game

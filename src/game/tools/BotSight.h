@@ -7,6 +7,9 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <utility>
+#include <iosfwd>
 #include <vector>
 
 #include "core/Object.h"
@@ -19,24 +22,33 @@ class TweenController;
 
 class BotSight {
 public:
-    /// Records the course as it is at game time `now` (after a frame).
-    void Observe(double now);
+    /// Records the course as it is at game time `now` (after a frame), and how the racers of
+    /// `race` that are out take the actions on their way.
+    void Observe(double now, const TweenController* race = nullptr);
     /// Whether the racer at `racer` of the group, set off `delay` seconds from now, reaches the
     /// next stop point (or the finish) without meeting a deadly part or a trap foretold red.
     bool SafeToSend(const TweenController& race, int racer, double delay) const;
-    /// Forgets everything seen (a new scene).
+    /// The run SafeToSend foretells: the racer's feet at each moment, to the end of its run.
+    std::vector<std::pair<double, Vector3>> ForetellRun(const TweenController& race, int racer, double delay) const;
+    /// Forgets everything seen on the course (a new scene); what it has learnt of the actions'
+    /// timing it keeps, as a player does from one level to the next.
     void Clear();
+    /// One line per deadly part and trap within `reach` metres of `near`: its name and the loop
+    /// found for it (for the campaign's trace).
+    void Describe(std::ostream& out, const Vector3& near, float reach) const;
 
     /// A value seen over time (a part's bounds and deadliness, a trap's stage).
     struct Signal {
-        static constexpr int kWidth = 11;
+        static constexpr int kWidth = 13;
         struct Sample {
             double t;
             float v[kWidth];
         };
         std::deque<Sample> samples;
+        double steps = 0;        ///< the squared changes from each sample to the next, summed
         double period = 0;       ///< seconds of its loop; 0 while unknown
         double periodAt = -1e9;  ///< when the period was last worked out
+        size_t refinedWith = 0;  ///< samples it was last worked out to a fraction of a frame from
 
         void Add(const Sample& s, double keepSeconds);
         /// Works out the loop from the samples (a part at rest loops every frame).
@@ -53,7 +65,7 @@ private:
         Collider::LocalShape shape;   // in the object's own space
         bool everDeadly = false;
         Vector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};  // world bounds of everywhere it has been deadly
-        Signal seen;                  // world position, rotation, scale, deadly
+        Signal seen;                  // world position, right and forward axes, scale, deadly
     };
     struct Trap {
         Ref<TrapStatus> status;
@@ -61,12 +73,46 @@ private:
         bool cycles = false;  // the stage has changed since the trap was first seen
         Signal seen;          // stage
     };
+    /// An action trigger on the course: where it lies along the racers' path and which action it
+    /// starts. A racer taking the action is held up (or carried on) by some time that the bot
+    /// learns from the racers it watches, the same for every trigger of that action.
+    struct Action {
+        double fraction = 0;
+        int kind = 0;
+    };
+    using Cost = std::vector<std::pair<double, double>>;
+    /// One racer as the bot follows it through the actions.
+    struct Follow {
+        bool out = false;
+        double fraction = 0;
+        double at = 0;
+        int region = -1;     // the last action it has passed, -1 before the first
+        double extra = 0;    // time it has lost since, against a plain run
+        Cost lost;           // and where along the way it lost it
+        double control = 0;  // its path segment's speed factor
+        bool whole = false;  // it came into the region by taking the action
+    };
+    template <class F>
+    bool Foretold(const TweenController& race, int index, double delay, F&& meets) const;
+    void Glance();
+    void FindActions(const TweenController& race);
+    void FollowRacers(const TweenController& race, double dt);
+    int RegionOf(double fraction) const;
     bool MeetsPart(const Vector3& feet, double t) const;
     bool MeetsRedTrap(const Vector3& racer, double t) const;
 
     std::vector<Part> parts_;
     std::vector<Trap> traps_;
+    std::vector<ColliderBounds> ends_;  // where runs end: the stop points still to be used, the finish
+    std::vector<Action> actions_;  // by fraction along the path
+    bool actionsFound_ = false;
+    std::vector<Follow> follows_;
+    /// What an action of each kind costs against a plain run: the time lost so far at each
+    /// fraction past the action, as the last racer seen taking it lost it.
+    static double CostAt(const Cost& cost, double past);
+    std::map<int, Cost> actionTime_;
     double now_ = 0;
+    double glancedAt_ = -1e9;  // when new parts and traps were last looked for
 };
 
 }  // namespace hr::game

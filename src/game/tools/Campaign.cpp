@@ -89,10 +89,12 @@ public:
             return false;
         }
         LogToStderr(false);  // the game's own lines go to the data folder's log; stderr has the levels'
+        if (options_.verbose) player_.SetTrace(&err);
         Prefs::SetInt(kLevelKey, level);  // the save of a player who has got this far
         int expected = level;
-        int playing = 0, ended = 0;
-        double began = 0, deadline = Time::time + kReachSeconds;
+        int playing = 0;
+        int ended = 0;  // the level last ended
+        double began = 0, beganUnscaled = 0, deadline = Time::time + kReachSeconds;
         int coinsBefore = 0;
         bool ok = true;
         bool wonLast = false;
@@ -112,20 +114,29 @@ public:
             const double now = Time::time;
             // The level just ended stays on show behind its end screens until the game moves on.
             if (int shown = LevelOnShow(); shown != playing && shown != 0 && shown != ended) {
-                if (shown != expected) break;  // the game went elsewhere: start again at the one expected
+                if (shown != expected) {  // the game went elsewhere: start again at the one expected
+                    if (options_.verbose) err << "the game showed level " << shown << " for " << expected << "\n";
+                    break;
+                }
                 playing = shown;
                 began = now;
+                beganUnscaled = Time::unscaledTime;
+                if (options_.verbose) err << "level " << shown << " at " << now << " s\n";
                 coinsBefore = Prefs::GetInt(kCoinsKey, 0);
                 player_.NewLevel();
             }
             if (playing == 0) {
-                if (now > deadline) break;
+                if (now > deadline) {
+                    if (options_.verbose) err << "level " << expected << " did not come up\n";
+                    break;
+                }
                 continue;
             }
             LevelResult r{playing, "", player_.crashes(), 0, now - began};
             if (player_.race() == CampaignPlayer::Race::won) r.result = "won";
             else if (player_.gaveUp()) r.result = "crashed";
-            else if (now - began > options_.levelSeconds) r.result = "timeout";
+            else if (now - began > options_.levelSeconds || Time::unscaledTime - beganUnscaled > options_.levelSeconds * 2)
+                r.result = "timeout";  // game time may stand still (a hint waiting for the pedal)
             if (r.result.empty()) continue;
             r.coins = Prefs::GetInt(kCoinsKey, 0) - coinsBefore;
             results.push_back(r);
@@ -289,7 +300,7 @@ LevelResult PlayScene(const std::string& scene, Policy policy, double seconds, c
         return r;
     }
     CampaignPlayer player(policy);
-    const double began = Time::time;
+    const double began = Time::time, beganUnscaled = Time::unscaledTime;
     while (r.result.empty()) {
         player.Act(Time::time);
         if (Status stepped = runner.Step(); !stepped) {
@@ -299,7 +310,7 @@ LevelResult PlayScene(const std::string& scene, Policy policy, double seconds, c
         if (afterFrame) afterFrame();
         if (player.race() == CampaignPlayer::Race::won) r.result = "won";
         else if (player.gaveUp()) r.result = "crashed";
-        else if (Time::time - began > seconds) r.result = "timeout";
+        else if (Time::time - began > seconds || Time::unscaledTime - beganUnscaled > seconds * 2) r.result = "timeout";
     }
     r.crashes = player.crashes();
     r.seconds = Time::time - began;

@@ -34,6 +34,7 @@ struct CampaignOptions {
     std::string contentDir;          ///< default the project's content/
     std::optional<uint32_t> seed;
     double levelSeconds = 300;       ///< game seconds a level may last before it counts as lost
+    bool verbose = false;            ///< trace each level's sends and crashes on the error stream
 };
 
 struct LevelResult {

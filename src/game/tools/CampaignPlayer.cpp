@@ -2,14 +2,24 @@
 // policy says.
 #include "game/tools/CampaignPlayer.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <ostream>
 
 #include "core/GameObject.h"
 #include "core/Input.h"
 #include "core/Runtime.h"
 #include "core/Scene.h"
+#include "core/Time.h"
+#include "game/character/CharStateScript.h"
+#include "game/flow/HelpHandler.h"
+#include "game/flow/UiManager.h"
+#include "game/race/CarPositionStatus.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
+#include "game/traps/DeadTrigger.h"
+#include "physics/Collider.h"
 #include "ui/Button.h"
 #include "ui/EventTrigger.h"
 
@@ -19,9 +29,13 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;     // an event queued now lands in the next frame's input phase
 constexpr double kStartDelay = 0.15;      // from the start press to the first racer's first step
 constexpr double kContinueWait = 15;      // seconds the bot waits for the continue control
+constexpr double kBareCourse = 1.0;       // seconds without game-flow screens that make a course a bare one
+constexpr double kLook = 0.1;             // seconds between two looks for a control that is to come up
+constexpr double kResumeDelay = 1.0;      // from the continue to the crashed racers running on
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
-constexpr double kPatience = 36;          // seconds the bot waits for a safe moment before sending anyway:
-                                          // two of the longest loops it watches for, and one more
+constexpr double kPatience = 60;          // seconds the bot waits for a safe moment before sending anyway:
+                                          // two traps of loops a little apart (4.4 s and 4.8 s) come
+                                          // back into step only after some 53 s
 // The controls that lead from a won level to the next one: the advert's close button once it
 // shows, the level-complete screen's continue, the upgrade screen's next level. The level map
 // moves on by itself after a win.
@@ -52,6 +66,12 @@ void VisitShown(const std::function<bool(GameObject*)>& visit) {
             if (!walk(root)) return;
     for (GameObject* root : Runtime::Get().keepAliveScene()->roots)
         if (!walk(root)) return;
+}
+
+std::string Stamp(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%7.2f s", t);
+    return buf;
 }
 
 }  // namespace
@@ -99,12 +119,13 @@ void CampaignPlayer::NewLevel() {
 
 void CampaignPlayer::Act(double now) {
     now_ = now;
+    real_ = Time::unscaledTime;
     TweenController* tc = TweenController::instance.get();
     if (!tc || !tc->gameObject()->activeInHierarchy()) {
         if (race_ != Race::won) race_ = Race::none;
         return Onwards(now);
     }
-    sight_.Observe(now);
+    sight_.Observe(now, tc);
     if (tc->isLevelComplete) {
         race_ = Race::won;
         Hold(false);
@@ -115,12 +136,20 @@ void CampaignPlayer::Act(double now) {
             wasCrashed_ = true;
             ++crashes_;
             crashedAt_ = now;
+            continueShown_ = false;
+            if (trace_) TraceCrash();
         }
         race_ = Race::crashed;
         OnCrash(now);
         return;
     }
     wasCrashed_ = false;
+    // A hint freezes the game until the pedal is held, as its finger shows: the bot holds it.
+    if (const HelpHandler* help = HelpHandler::instance.get();
+        help && help->helpRunning && policy_ == Policy::bot && tc->startEffectCalled) {
+        race_ = Race::racing;
+        return Hold(true);
+    }
     if (!tc->startEffectCalled) {
         race_ = Race::waiting;
         Start(now);
@@ -128,13 +157,47 @@ void CampaignPlayer::Act(double now) {
     }
     race_ = Race::racing;
     Drive(now);
+    if (trace_) TraceRuns(*tc);
 }
 
-void CampaignPlayer::Onwards(double now) {
-    if (now - tappedAt_ < kTapGap) return;
+/// Compares each racer's run with the one foretold when it was sent, and says how far off it was.
+void CampaignPlayer::TraceRuns(const TweenController& tc) {
+    runs_.resize(tc.oppCars.size());
+    for (size_t i = 0; i < tc.oppCars.size(); ++i) {
+        const TweenController::OppCar& racer = tc.oppCars[i];
+        const CarPositionStatus* status = racer.carPos.get();
+        const CharStateScript* state = racer.charState.get();
+        const bool out = status && status->allowMove && !status->trackFinished && state && !state->crashed;
+        TracedRun& run = runs_[i];
+        if (out && !run.out) {
+            run = TracedRun{true, sight_.ForetellRun(tc, static_cast<int>(i), 0), 0, 0, {0, 0, 0}};
+        } else if (!out && run.out) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "  %s racer %zu ran as foretold within %.2f m (worst %.2f s in, at z %.1f)\n",
+                          Stamp(now_).c_str(), i, run.worst, run.worstAt, run.where.z);
+            *trace_ << buf;
+            run.out = false;
+        }
+        if (!run.out || run.foretold.empty()) continue;
+        const GameObject* model = state->movingCharacter.get();
+        const Vector3 at = model ? model->transform()->position() : racer.car->transform()->position();
+        auto it = std::lower_bound(run.foretold.begin(), run.foretold.end(), now_,
+                                   [](const std::pair<double, Vector3>& p, double t) { return p.first < t; });
+        if (it == run.foretold.end()) continue;
+        const float off = Distance(Vector3{it->second.x, 0, it->second.z}, Vector3{at.x, 0, at.z});
+        if (off > run.worst) {
+            run.worst = off;
+            run.worstAt = now_ - run.foretold.front().first;
+            run.where = at;
+        }
+    }
+}
+
+void CampaignPlayer::Onwards(double) {
+    if (real_ - tappedAt_ < kTapGap) return;
     for (const Onward& o : kOnwards)
         if (GameObject* go = ControlFor(o.method, o.component)) {
-            tappedAt_ = now;
+            tappedAt_ = real_;
             return Click(go);
         }
 }
@@ -145,10 +208,24 @@ void CampaignPlayer::Start(double) {
         progress_ = -2;  // waiting to start
         waitingSince_ = now_;
     }
-    if (policy_ == Policy::bot && now_ - waitingSince_ <= kPatience && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
+    // The start control comes up after the start screen's intro: looked for a few times a second.
+    if (real_ - lookedAt_ < kLook) return;
+    lookedAt_ = real_;
+    const bool patient = policy_ == Policy::bot && now_ - waitingSince_ <= kPatience;
     // The game's start control; a bare course starts from its pedal.
-    if (GameObject* start = ControlFor("startButtonPressed")) return Click(start);
+    if (GameObject* start = ControlFor("startButtonPressed")) {
+        if (patient && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
+        if (trace_) {
+            *trace_ << "  " << Stamp(now_) << " start\n";
+            if (tc->oppCars.size() > 0 && tc->oppCars[0].car) sight_.Describe(*trace_, tc->oppCars[0].car->transform()->position(), 40);
+        }
+        return Click(start);
+    }
+    // A course with no game-flow screens (the shared scene comes up with the level, or a moment
+    // after it) has no start control.
+    if (UiManager::instance || now_ - waitingSince_ < kBareCourse) return;
     if (GameObject* pedal = ControlFor("startEffect")) {
+        if (patient && !sight_.SafeToSend(*tc, 0, kFrame)) return;  // the pedal sends the first racer at once
         Press(pedal, true);
         holding_ = true;
     }
@@ -180,16 +257,38 @@ void CampaignPlayer::OnCrash(double now) {
         gaveUp_ = true;
         return;
     }
-    if (now - tappedAt_ >= kTapGap) {
+    if (real_ - tappedAt_ >= kTapGap && real_ - lookedAt_ >= kLook) {
+        lookedAt_ = real_;
         // An advert may come up over the crash screen first.
-        GameObject* go = ControlFor("Close", "HouseAdOverlay");
-        if (!go) go = ControlFor("gameOverContinue", "UiManager");
-        if (go) {
-            tappedAt_ = now;
+        if (GameObject* close = ControlFor("Close", "HouseAdOverlay")) {
+            tappedAt_ = real_;
+            return Click(close);
+        }
+        if (GameObject* go = ControlFor("gameOverContinue", "UiManager")) {
+            if (!continueShown_) {
+                continueShown_ = true;
+                continueShownAt_ = now;
+            }
+            // The crashed racers run on from where they fell a second after the continue, into the
+            // part that felled them unless it is blasted: the bot continues when their run is clear.
+            if (now - continueShownAt_ <= kPatience && !SafeToResume()) return;
+            tappedAt_ = real_;
+            if (trace_) *trace_ << "  " << Stamp(now_) << " continue\n";
             return Click(go);
         }
     }
-    if (now - crashedAt_ > kContinueWait) gaveUp_ = true;
+    if (!continueShown_ && now - crashedAt_ > kContinueWait) gaveUp_ = true;
+}
+
+/// Whether every crashed racer, running on from where it fell once the continue has brought it
+/// back, reaches its stop point untouched.
+bool CampaignPlayer::SafeToResume() const {
+    const TweenController& tc = *TweenController::instance.get();
+    for (size_t i = 0; i < tc.oppCars.size(); ++i) {
+        const CharStateScript* state = tc.oppCars[i].charState.get();
+        if (state && state->crashed && !sight_.SafeToSend(tc, static_cast<int>(i), kResumeDelay + kFrame)) return false;
+    }
+    return true;
 }
 
 /// The racer a hold would send next, or -1 when the whole group is out.
@@ -228,11 +327,61 @@ void CampaignPlayer::Hold(bool down) {
         if (GameObject* pedal = Pedal()) {
             Press(pedal, true);
             holding_ = true;
+            if (trace_) {
+                *trace_ << "  " << Stamp(now_) << " hold, racer " << NextRacer() << " next";
+                if (const TweenController* race = TweenController::instance.get(); race && NextRacer() >= 0)
+                    *trace_ << " at " << race->oppCars[NextRacer()].pathPercentage << ", the front place at "
+                            << race->firstOppPercentage;
+                *trace_ << "\n";
+                const TweenController* tc = TweenController::instance.get();
+                const int next = NextRacer();
+                if (tc && next >= 0 && tc->oppCars[next].car)
+                    sight_.Describe(*trace_, tc->oppCars[next].car->transform()->position(), 40);
+            }
         }
         return;
     }
     if (GameObject* go = held_.get()) Press(go, false);
+    if (trace_ && holding_) *trace_ << "  " << Stamp(now_) << " let go\n";
     holding_ = false;
+}
+
+/// Each crashed racer, where it was and the deadly part nearest to its death sensor.
+void CampaignPlayer::TraceCrash() const {
+    const TweenController* tc = TweenController::instance.get();
+    if (!tc) return;
+    const GameObject* blast = tc->TrapToBlast.get();
+    *trace_ << "  " << Stamp(now_) << " crash; the continue would blast "
+            << (blast ? blast->Path() : std::string("nothing")) << "\n";
+    std::vector<Collider*> deadly;
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
+        for (Collider* c : go->GetComponents<Collider>())
+            if (c->enabled()) deadly.push_back(c);
+    for (size_t i = 0; i < tc->oppCars.size(); ++i) {
+        const TweenController::OppCar& racer = tc->oppCars[i];
+        const CharStateScript* state = racer.charState.get();
+        GameObject* car = racer.car.get();
+        if (!car || !state || !state->crashed) continue;
+        for (DeadTrigger* sensor : car->GetComponentsInChildren<DeadTrigger>(true)) {
+            const Vector3 feet = sensor->transform()->position();
+            const Collider* nearest = nullptr;
+            float best = 1e9f;
+            for (Collider* c : deadly)
+                for (float h : {0.3f, 0.95f, 1.6f}) {
+                    const Vector3 at = feet + Vector3{0, h, 0};
+                    const float d = Distance(c->ClosestPoint(at), at);
+                    if (d < best) best = d, nearest = c;
+                }
+            char where[128];
+            std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f), path %.4f, %.2f m from", feet.x, feet.y, feet.z,
+                          racer.pathPercentage, best);
+            *trace_ << "    racer " << i << " at " << where << " "
+                    << (nearest ? nearest->gameObject()->Path() : std::string("no deadly part"));
+            if (i < runs_.size() && runs_[i].out)
+                *trace_ << ", " << runs_[i].worst << " m off its foretold run so far";
+            *trace_ << "\n";
+        }
+    }
 }
 
 void CampaignPlayer::Click(GameObject* control) {

@@ -10,7 +10,10 @@
 //            release-all  taps start and never holds; never continues.
 #pragma once
 
+#include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Object.h"
 #include "game/tools/BotSight.h"
@@ -20,6 +23,8 @@ class GameObject;
 }
 
 namespace hr::game {
+
+class TweenController;
 
 enum class Policy { bot, hold, releaseAll };
 
@@ -33,6 +38,10 @@ public:
     enum class Race { none, waiting, racing, crashed, won };
 
     explicit CampaignPlayer(Policy policy) : policy_(policy) {}
+
+    /// Writes what happens in each level (racers sent, pedal held and let go, which racer met
+    /// which deadly part where) to `trace`; null writes nothing.
+    void SetTrace(std::ostream* trace) { trace_ = trace; }
 
     /// Looks at the game after a frame at game time `now` and queues what to do next.
     void Act(double now);
@@ -57,9 +66,12 @@ private:
     void Click(GameObject* control);
     void Press(GameObject* control, bool down);
     bool BotWantsToSend() const;
+    bool SafeToResume() const;
     static int NextRacer();
     bool HasNextRacer() const;
     GameObject* Pedal() const;
+    void TraceCrash() const;
+    void TraceRuns(const TweenController& tc);
 
     Policy policy_;
     BotSight sight_;
@@ -69,11 +81,24 @@ private:
     bool holding_ = false;
     bool gaveUp_ = false;
     double crashedAt_ = 0;
+    bool continueShown_ = false;  // the crash screen's continue control has come up
+    double continueShownAt_ = 0;
     double now_ = 0;
-    double tappedAt_ = -1e9;
+    double real_ = 0;             // real (unscaled) time: taps are a person's, and an advert may stop the game
+    double tappedAt_ = -1e9;      // in real time
+    double lookedAt_ = -1e9;      // when a control to come up was last looked for, in real time
     int progress_ = -1;           // the group's release state when the bot began to wait
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
+    std::ostream* trace_ = nullptr;
+    struct TracedRun {
+        bool out = false;
+        std::vector<std::pair<double, Vector3>> foretold;
+        float worst = 0;
+        double worstAt = 0;
+        Vector3 where{0, 0, 0};
+    };
+    std::vector<TracedRun> runs_;  // per racer, while traced
 };
 
 }  // namespace hr::game

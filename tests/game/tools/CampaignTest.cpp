@@ -73,8 +73,10 @@ TEST_F(CampaignPlay, HoldingFromTheStartRunsIntoTheGateTheBotWaitsForItToOpen) {
 }
 
 TEST_F(CampaignPlay, TheBotPassesMovingPartsWithoutATouch) {
-    for (const char* course : {"Trap3_Script", "Trap7_Script", "Trap8_Script", "Trap13_Script", "Trap23_Script",
-                               "Trap26_Script", "TrapPipe_Script"}) {
+    // Trap6's blades sweep across the racers' line from beside it, with the racers; Trap10's rows
+    // of spikes drop one after the other, a little ahead of them.
+    for (const char* course : {"Trap3_Script", "Trap6_Script", "Trap7_Script", "Trap8_Script", "Trap10_Script",
+                               "Trap13_Script", "Trap23_Script", "Trap26_Script", "TrapPipe_Script"}) {
         SCOPED_TRACE(course);
         Played bot = Play(course, Policy::bot, 60);
         EXPECT_EQ(bot.result.result, "won");
@@ -83,15 +85,15 @@ TEST_F(CampaignPlay, TheBotPassesMovingPartsWithoutATouch) {
     }
 }
 
-TEST_F(CampaignPlay, ARotorAlwaysAcrossTheRacersLineMakesTheBotWaitThenSendOneAnyway) {
-    // Trap6's cross of blades spins about the centre line the racers run on: no gap ever opens.
-    // The bot waits for one, then sends a racer all the same and lets the continue clear the way
-    // (this course has no crash screen, so the level ends there).
-    Played bot = Play("Trap6_Script", Policy::bot, 60);
+TEST_F(CampaignPlay, APartAlwaysAcrossTheRacersLineMakesTheBotWaitThenSendOneAnyway) {
+    // A deadly wall across the whole track: no gap ever opens. The bot waits for one, then sends
+    // a racer all the same and lets the continue clear the way (this course has no crash screen,
+    // so the level ends there).
+    Played bot = Play("BlockedCourse", Policy::bot, 90);
     EXPECT_EQ(bot.result.result, "crashed");
     EXPECT_EQ(bot.result.crashes, 1);
     EXPECT_EQ(bot.sent, std::set<int>{0});
-    EXPECT_GT(bot.result.seconds, 36) << "after its patience ran out";
+    EXPECT_GT(bot.result.seconds, 60) << "after its patience ran out";
 }
 
 TEST_F(CampaignPlay, ReleaseAllTapsStartAndSendsOnlyTheFirstRacer) {
