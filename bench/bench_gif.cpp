@@ -46,6 +46,7 @@ BENCHMARK(BM_GifStreamFrames)->Unit(benchmark::kMillisecond);
 
 // Opening from the file's bytes, then the first pass through every frame.
 void BM_GifOpenAndFirstPass(benchmark::State& state) {
+    Animation();  // drawn before the clock runs
     int frames = 0;
     for (auto _ : state) {
         hr::Result<hr::GifStream> stream = hr::GifStream::Open(Animation(), "bench.gif");
@@ -65,6 +66,7 @@ BENCHMARK(BM_GifOpenAndFirstPass)->Unit(benchmark::kMillisecond);
 
 // The open alone: the file kept, its blocks walked, every frame's codes checked.
 void BM_GifOpen(benchmark::State& state) {
+    Animation();
     for (auto _ : state) {
         hr::Result<hr::GifStream> stream = hr::GifStream::Open(Animation(), "bench.gif");
         if (!stream) state.SkipWithError(stream.status().ToString().c_str());

@@ -259,8 +259,10 @@ template <bool kWrite>
 LzwResult RunLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* base, size_t pixels, LzwTable& t) {
     const uint32_t clear = 1u << minCodeSize, end = clear + 1;
     for (uint32_t i = 0; i < clear; ++i) {
-        if constexpr (kWrite) base[i] = static_cast<uint8_t>(i);  // a code size over 8 leaves literals past 255: their low byte
-        t.offset[i] = i;
+        if constexpr (kWrite) {
+            base[i] = static_cast<uint8_t>(i);  // a code size over 8 leaves literals past 255: their low byte
+            t.offset[i] = i;
+        }
         t.length[i] = 1;
     }
     const size_t out = kLiteralBytes, full = kLiteralBytes + pixels;
@@ -313,7 +315,7 @@ LzwResult RunLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* base,
         // The new code is the previous string and this one's first byte, which follow each other
         // in the output. A full table takes no more codes until a clear (a "deferred clear").
         if (havePrev && next < uint32_t(kMaxCodes)) {
-            t.offset[next] = prevOffset;
+            if constexpr (kWrite) t.offset[next] = prevOffset;
             t.length[next] = static_cast<uint16_t>(prevLength + 1);
             ++next;
         }
