@@ -1,4 +1,5 @@
-// The animated-picture player: decoding through PictureDecode, frames shown through a run-time texture.
+// The animated-picture player: frames decoded by a GifStream as they are due, shown through a
+// run-time texture.
 #include "platform/GifPlayer.h"
 
 #include <cmath>
@@ -18,15 +19,15 @@ std::string GifPlayer::textureName() const {
 
 bool GifPlayer::Initialize(const std::string& bytes) {
     Clear();
-    Result<Picture> decoded = DecodeGif(bytes, fileName.empty() ? "GIF" : fileName);
-    if (!decoded) {
-        Log("GifPlayer: picture dropped: " + decoded.status().ToString());
+    Result<GifStream> opened = GifStream::Open(bytes, fileName.empty() ? "GIF" : fileName);
+    if (!opened) {
+        Log("GifPlayer: picture dropped: " + opened.status().ToString());
         return false;
     }
-    picture_ = std::move(*decoded);
-    frameCount = picture_.frameCount();
-    width = picture_.width;
-    height = picture_.height;
+    stream_.emplace(std::move(*opened));
+    frameCount = stream_->frameCount();
+    width = stream_->width();
+    height = stream_->height();
     texture_ = std::make_shared<TextureData>();
     texture_->width = width;
     texture_->height = height;
@@ -40,8 +41,8 @@ bool GifPlayer::Initialize(const std::string& bytes) {
 void GifPlayer::ShowFrame(int index) {
     currentFrame = index;
     frameTime_ = 0;
-    const uint8_t* src = picture_.frame(index);
-    texture_->rgba.assign(src, src + picture_.frameBytes());
+    stream_->Frame(index);  // with the frames skipped since the one shown, when a stall skipped some
+    texture_->rgba.assign(stream_->canvas(), stream_->canvas() + stream_->frameBytes());
     ++texture_->version;
 }
 
@@ -52,7 +53,7 @@ void GifPlayer::Clear() {
     if (texture_) Textures::Remove(textureName());
     if (auto* raw = GetComponent<RawImage>(); raw && raw->texture.name == textureName()) raw->texture = TextureRef();
     texture_.reset();
-    picture_ = Picture();
+    stream_.reset();
     frameCount = width = height = currentFrame = 0;
     playing = readyPending_ = false;
     frameTime_ = 0;
@@ -67,13 +68,14 @@ void GifPlayer::Update() {
     if (!playing || frameCount < 2) return;
     frameTime_ += Time::unscaledDeltaTime;
     // A long frame time (a stall) skips whole loops rather than stepping through every frame.
+    const std::vector<int>& delaysMs = stream_->delaysMs();
     double total = 0;
-    for (int d : picture_.delaysMs) total += d / 1000.0;
+    for (int d : delaysMs) total += d / 1000.0;
     int frame = currentFrame;
     double shown = frameTime_;
     if (loop && total > 0 && shown > total) shown = std::fmod(shown, total);
-    while (shown >= picture_.delaysMs[size_t(frame)] / 1000.0) {
-        shown -= picture_.delaysMs[size_t(frame)] / 1000.0;
+    while (shown >= delaysMs[size_t(frame)] / 1000.0) {
+        shown -= delaysMs[size_t(frame)] / 1000.0;
         if (frame + 1 < frameCount) {
             ++frame;
         } else if (loop) {

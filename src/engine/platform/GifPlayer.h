@@ -1,16 +1,19 @@
-// Plays an animated picture on the RawImage of its object: `Initialize` decodes the file's bytes at
-// once, the ready event follows on the player's next update (so a handler subscribed right after
-// `Initialize` still hears it), and the frames then follow one another with the file's own delays in
-// real time, so a paused game (time scale 0) still animates. A bad or oversized file is dropped with
-// one log line and leaves the player empty.
+// Plays an animated picture on the RawImage of its object: `Initialize` opens the file's bytes (the
+// whole file is checked then) and shows its first frame, the ready event follows on the player's
+// next update (so a handler subscribed right after `Initialize` still hears it), and the frames then
+// follow one another with the file's own delays in real time, so a paused game (time scale 0) still
+// animates. Each frame is decoded when it is due, onto the one canvas the player keeps, so an
+// animation costs its file and a few frames' worth of memory however long it is. A bad or oversized
+// file is dropped with one log line and leaves the player empty.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Component.h"
 #include "core/Event.h"
-#include "platform/PictureDecode.h"
+#include "platform/GifStream.h"
 
 namespace hr {
 
@@ -30,10 +33,10 @@ public:
     int width = 0;
     int height = 0;
 
-    /// Decodes a GIF's bytes and puts its first frame on the raw image. False (and one log line) when
+    /// Opens a GIF's bytes and puts its first frame on the raw image. False (and one log line) when
     /// the picture is bad or too large; the previous animation is gone either way.
     bool Initialize(const std::string& bytes);
-    /// Holds a decoded animation.
+    /// Holds an animation (opened and checked; its frames are decoded as they are shown).
     bool HasAnimation() const { return frameCount > 0; }
     /// Raised once per successful Initialize, on the player's next update.
     Event<>& readyEvent() { return ready_; }
@@ -50,7 +53,7 @@ public:
 
 private:
     void ShowFrame(int index);
-    Picture picture_;
+    std::optional<GifStream> stream_;
     std::shared_ptr<TextureData> texture_;
     double frameTime_ = 0;     // real seconds the current frame has been shown
     bool readyPending_ = false;

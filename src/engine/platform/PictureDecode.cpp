@@ -1,5 +1,5 @@
 // Still pictures (PNG, JPEG) with stb_image. GIFs, stills among them, go to our own decoder
-// (GifDecode.cpp), so one GIF reader faces the network.
+// (GifStream.cpp), so one GIF reader faces the network.
 #include "platform/PictureDecode.h"
 
 #include "platform/PictureDecodeInternal.h"
@@ -36,14 +36,14 @@ bool CheckPictureSize(int w, int h, const PictureLimits& limits, const std::stri
 Result<Picture> DecodeStill(std::string_view bytes, const std::string& source, const PictureLimits& limits) {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return Bad(source, "picture is empty");
-    if (bytes.substr(0, 4) == "GIF8") return gif::Decode(bytes, source, limits, /*firstFrameOnly=*/true);
+    if (bytes.substr(0, 4) == "GIF8") return gif::DecodeFirstFrame(bytes, source, limits);
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, len, &w, &h, &comp))
         return Bad(source, std::string("not a picture (") + stbi_failure_reason() + ")");
     Problem problem;
     if (!CheckPictureSize(w, h, limits, source, &problem)) return problem;
-    if (size_t(w) * size_t(h) * 4 > limits.maxDecodedBytes) return Bad(source, "picture is too large to decode");
+    if (size_t(w) * size_t(h) * 4 > limits.maxHeldBytes) return Bad(source, "picture is too large to decode");
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!pixels) return Bad(source, std::string("picture cannot be decoded (") + stbi_failure_reason() + ")");
     Picture pic;

@@ -1,6 +1,6 @@
 // What the picture decoders share inside the platform layer: the size check every picture passes
-// before its pixels are decoded, and the GIF decoder's entry (the whole animation, or only its first
-// frame for a GIF that arrives where a still picture is expected).
+// before its pixels are decoded, and a GIF's first frame for a GIF that arrives where a still
+// picture is expected.
 #pragma once
 
 #include <string>
@@ -15,9 +15,8 @@ bool CheckPictureSize(int w, int h, const PictureLimits& limits, const std::stri
 
 namespace gif {
 
-/// Walks the file, checks it against `limits` and decodes its frames (all of them, or the first).
-Result<Picture> Decode(std::string_view bytes, const std::string& source, const PictureLimits& limits,
-                       bool firstFrameOnly);
+/// Walks the file up to its first frame, checks it against `limits` and decodes that frame.
+Result<Picture> DecodeFirstFrame(std::string_view bytes, const std::string& source, const PictureLimits& limits);
 
 }  // namespace gif
 }  // namespace hr

@@ -1,5 +1,6 @@
 // GIF files for the decoder's tests, written with the tools' GIF writer: palettes whose colours
-// differ in every channel, and image data made of codes given one by one.
+// differ in every channel, and image data made of codes given one by one; and every frame of a file
+// played through a GifStream, gathered for comparing.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "GifWriter.h"
+#include "platform/GifStream.h"
 
 namespace hr::test {
 
@@ -39,6 +41,22 @@ inline std::string OneFrame(int w, int h, const std::string& imageData) {
     f.w = w, f.h = h;
     gif.AddRawFrame(f, imageData);
     return gif.Finish();
+}
+
+// Every frame of a GIF, one pass of a stream, as a Picture of all frames (the way stb gives them).
+inline Result<Picture> StreamFrames(const std::string& bytes, const std::string& source,
+                                    const PictureLimits& limits = {}) {
+    Result<GifStream> stream = GifStream::Open(bytes, source, limits);
+    if (!stream) return stream.status();
+    Picture all;
+    all.width = stream->width();
+    all.height = stream->height();
+    all.delaysMs = stream->delaysMs();
+    for (int f = 0; f < stream->frameCount(); ++f) {
+        stream->Next();
+        all.rgba.insert(all.rgba.end(), stream->canvas(), stream->canvas() + stream->frameBytes());
+    }
+    return all;
 }
 
 }  // namespace hr::test

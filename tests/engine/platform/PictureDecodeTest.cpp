@@ -1,9 +1,12 @@
 // Decoding downloaded pictures: GIF frames composed by their disposal modes, delays, the limits
-// checked before any pixel is decoded, truncated and broken files, stills, and a mutation run over
-// a small animation (nothing may crash or read outside the file).
+// checked before any pixel is decoded (what an animation keeps among them), truncated and broken
+// files, stills, and a mutation run over a small animation (nothing may crash or read outside the
+// file).
 #include "platform/PictureDecode.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/GifStream.h"
 
 #include <array>
 #include <random>
@@ -44,7 +47,7 @@ std::string ThreeColourGif() {
 }
 
 TEST(PictureDecode, GifFramesComeOutInOrderWithTheirDelays) {
-    Result<Picture> p = DecodeGif(ThreeColourGif(), "three.gif");
+    Result<Picture> p = StreamFrames(ThreeColourGif(), "three.gif");
     ASSERT_TRUE(p) << p.status().ToString();
     EXPECT_EQ(p->width, 4);
     EXPECT_EQ(p->height, 2);
@@ -66,7 +69,7 @@ TEST(PictureDecode, DisposalModesComposeEachFrameOnTheRightPredecessor) {
     gif.AddFrame(Patch(3, 3, 1, 1, 3, 1));          // a white dot
     gif.AddFrame(Patch(2, 2, 2, 2, 1, 2));          // green bottom-right, then cleared
     gif.AddFrame(Patch(0, 3, 1, 1, 3, 1));
-    Result<Picture> p = DecodeGif(gif.Finish(), "disposal.gif");
+    Result<Picture> p = StreamFrames(gif.Finish(), "disposal.gif");
     ASSERT_TRUE(p) << p.status().ToString();
     ASSERT_EQ(p->frameCount(), 6);
     EXPECT_EQ(Pixel(*p, 2, 3, 0), (std::array<int, 4>{0, 0, 255, 255}));
@@ -87,7 +90,7 @@ TEST(PictureDecode, TransparentPixelsLeaveWhatWasUnderThem) {
     f.indices = {3, 2};
     f.transparentIndex = 3;
     gif.AddFrame(f);
-    Result<Picture> p = DecodeGif(gif.Finish(), "see-through.gif");
+    Result<Picture> p = StreamFrames(gif.Finish(), "see-through.gif");
     ASSERT_TRUE(p) << p.status().ToString();
     EXPECT_EQ(Pixel(*p, 1, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(Pixel(*p, 1, 1, 0), (std::array<int, 4>{0, 0, 255, 255}));
@@ -99,8 +102,9 @@ std::string FlatGif(int w, int h, int frames) {
     return gif.Finish();
 }
 
-// Each file is refused, with the source and the reason in the problem; nothing is read or written
-// outside the file or the pictures (the sanitizer build runs this too).
+// Each file is refused when it is opened, before any frame is shown, with the source and the reason
+// in the problem; nothing is read or written outside the file or the pictures (the sanitizer build
+// runs this too).
 TEST(PictureDecode, OversizedOrBrokenGifsAreRefusedWithTheReason) {
     std::string good = FlatGif(8, 8, 3);
     std::string badCodeSize = good;
@@ -114,6 +118,10 @@ TEST(PictureDecode, OversizedOrBrokenGifsAreRefusedWithTheReason) {
     GifWriter offset(4, 4, kPalette);
     GifFrame far = Patch(65535, 0, 65535, 4, 0, 1);
     offset.AddRawFrame(far, flat);
+    GifWriter laterBadCode(4, 4, kPalette);
+    for (int f = 0; f < 3; ++f) laterBadCode.AddFrame(std::vector<uint8_t>(16, uint8_t(f)), 5);
+    laterBadCode.AddRawFrame(Patch(0, 0, 4, 4, 0, 1), Codes(2, {{4, 3}, {1, 3}, {7, 3}}));
+    laterBadCode.AddFrame(std::vector<uint8_t>(16, 3), 5);
     struct Case {
         const char* name;
         std::string bytes;
@@ -133,6 +141,7 @@ TEST(PictureDecode, OversizedOrBrokenGifsAreRefusedWithTheReason) {
         {"a string code right after a clear", OneFrame(4, 4, Codes(2, {{4, 3}, {6, 3}})), "LZW code 6"},
         {"a string code after a later clear", OneFrame(4, 4, Codes(2, {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {7, 3}})),
          "LZW code 7 beyond its table of 6"},
+        {"a bad code in a later frame", laterBadCode.Finish(), "GIF frame 3 has LZW code 7 beyond its table of 6"},
         {"no width", OneFrame(0, 4, flat), "has no pixels (0x4)"},
         {"no height", OneFrame(4, 0, flat), "has no pixels (4x0)"},
         {"past the right edge", OneFrame(5, 4, flat), "lies outside the picture"},
@@ -142,28 +151,46 @@ TEST(PictureDecode, OversizedOrBrokenGifsAreRefusedWithTheReason) {
         {"no colour table", noPalette, "has no colour table"},
     };
     for (const Case& c : cases) {
-        Result<Picture> p = DecodeGif(c.bytes, "https://promo.test/pictures/x.gif");
+        Result<GifStream> p = GifStream::Open(c.bytes, "https://promo.test/pictures/x.gif");
         ASSERT_FALSE(p) << c.name;
         EXPECT_NE(p.status().ToString().find(c.says), std::string::npos) << c.name << ": " << p.status().ToString();
         EXPECT_NE(p.status().ToString().find("https://promo.test/pictures/x.gif"), std::string::npos) << c.name;
     }
 }
 
-TEST(PictureDecode, TheDecodedTotalIsCappedAsWell) {
+// An animation keeps its file, one canvas and buffers of a frame's size, however many frames it
+// has; that is what the cap counts.
+TEST(PictureDecode, WhatAnAnimationKeepsIsCapped) {
+    const std::string three = FlatGif(64, 64, 3);
+    Result<GifStream> stream = GifStream::Open(three, "three.gif");
+    ASSERT_TRUE(stream) << stream.status().ToString();
+    const size_t held = stream->heldBytes();
+    EXPECT_GE(held, three.size() + 64 * 64 * 4) << "the file and the canvas at least";
     PictureLimits limits;
-    limits.maxDecodedBytes = 8 * 8 * 4 * 2;
-    EXPECT_TRUE(DecodeGif(FlatGif(8, 8, 2), "two.gif", limits));
-    Result<Picture> p = DecodeGif(FlatGif(8, 8, 3), "three.gif", limits);
-    ASSERT_FALSE(p);
-    EXPECT_NE(p.status().ToString().find("too large to decode"), std::string::npos);
+    limits.maxHeldBytes = held;
+    EXPECT_TRUE(GifStream::Open(three, "three.gif", limits));
+    limits.maxHeldBytes = held - 1;
+    Result<GifStream> refused = GifStream::Open(three, "three.gif", limits);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.status().ToString().find("too large to decode"), std::string::npos);
+
+    const std::string thirty = FlatGif(64, 64, 30);
+    Result<GifStream> longer = GifStream::Open(thirty, "thirty.gif");
+    ASSERT_TRUE(longer) << longer.status().ToString();
+    EXPECT_LT(longer->heldBytes() - thirty.size(), held - three.size() + 64 * 64)
+        << "more frames keep more of the file, not more pixels";
+    EXPECT_TRUE(GifStream::Open(FlatGif(2048, 2048, 2), "largest.gif")) << "the largest picture fits the cap";
 }
 
-TEST(PictureDecode, GifLayoutIsReadFromTheBlocksAlone) {
-    Result<GifLayout> layout = ReadGifLayout(FlatGif(30, 20, 7), "layout.gif", 200);
-    ASSERT_TRUE(layout) << layout.status().ToString();
-    EXPECT_EQ(layout->width, 30);
-    EXPECT_EQ(layout->height, 20);
-    EXPECT_EQ(layout->frames, 7);
+TEST(PictureDecode, AnOpenedGifTellsItsSizeFramesAndDelaysBeforeAnyFrameIsDecoded) {
+    Result<GifStream> stream = GifStream::Open(ThreeColourGif(), "three.gif");
+    ASSERT_TRUE(stream) << stream.status().ToString();
+    EXPECT_EQ(stream->width(), 4);
+    EXPECT_EQ(stream->height(), 2);
+    EXPECT_EQ(stream->frameCount(), 3);
+    EXPECT_EQ(stream->delaysMs(), (std::vector<int>{40, 100, 100}));
+    EXPECT_EQ(stream->frameIndex(), -1);
+    EXPECT_EQ(stream->canvas(), nullptr);
 }
 
 TEST(PictureDecode, StillsDecodeAndOversizedOnesAreRefusedUnread) {
@@ -209,7 +236,7 @@ TEST(PictureDecode, DamagedGifsNeverCrashTheDecoder) {
             }
             if (bytes.empty()) break;
         }
-        Result<Picture> p = DecodeGif(bytes, "fuzz.gif");
+        Result<Picture> p = StreamFrames(bytes, "fuzz.gif");
         if (!p) continue;
         ++decoded;
         EXPECT_EQ(p->rgba.size(), p->frameBytes() * size_t(p->frameCount()));

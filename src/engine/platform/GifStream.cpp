@@ -1,6 +1,7 @@
 // Our GIF decoder (stb_image keeps the stills): a walk over the file's blocks that checks the whole
-// file before any pixel is decoded, an LZW decoder that copies each code's string from the output
-// it already wrote, and the composition of every frame on the canvas.
+// file, every frame's LZW codes included, before any pixel is decoded; an LZW decoder that copies
+// each code's string from the output it already wrote; and the composition of one frame after
+// another on one canvas, as an animation is shown.
 //
 // How frames compose:
 // - The canvas starts transparent. Pixels the first frame does not cover take the file's background
@@ -13,12 +14,15 @@
 // - A graphic control extension (delay, disposal, transparency) belongs to the next frame only.
 //
 // [SECTION] Block walk    the blocks, each frame's descriptor and control extension
-// [SECTION] LZW           image data to palette indices
+// [SECTION] LZW           image data to palette indices, or only its codes checked
 // [SECTION] Composition   indices onto the RGBA canvas, disposal between frames
-// [SECTION] Entry points
+// [SECTION] Entry points  the stream, and a GIF's first frame as a still
+#include "platform/GifStream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/PictureDecodeInternal.h"
 
@@ -204,6 +208,10 @@ Result<GifFile> WalkGif(std::string_view bytes, const std::string& source, int m
 // table holds (offset, length) per code, and a code is decoded by copying its bytes from there (plus
 // one byte, for the code being defined by the very code that reads it). Codes are read from a 64-bit
 // buffer refilled eight bytes at a time from the frame's sub-blocks gathered into one run.
+//
+// The same loop, without the copies, checks a frame's codes when the file is opened: it follows the
+// strings' lengths, so it stops exactly where decoding would and finds the same bad code, at a small
+// part of decoding's cost.
 
 constexpr int kMaxCodes = 4096;
 constexpr size_t kLiteralBytes = 4096;     // the literal run (2048 codes at most) and a chunk's reach
@@ -243,19 +251,22 @@ inline void CopyString(uint8_t* dst, const uint8_t* src, uint32_t len) {
     } while (i < len);
 }
 
-// Decodes `size` bytes of image data (followed by kInputPadding readable bytes) into up to `pixels`
-// indices after the literal run at `base` (which has room for kLiteralBytes + pixels + kOutputSlack).
-// Stops at the end code, at the end of the data, or once the frame is full.
-LzwResult DecodeLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* base, size_t pixels, LzwTable& t) {
+// Reads `size` bytes of image data (followed by kInputPadding readable bytes) as codes for up to
+// `pixels` indices. With kWrite the indices go after the literal run at `base` (which has room for
+// kLiteralBytes + pixels + kOutputSlack); without, `base` is not touched and only the codes are
+// checked. Stops at the end code, at the end of the data, or once the frame is full.
+template <bool kWrite>
+LzwResult RunLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* base, size_t pixels, LzwTable& t) {
     const uint32_t clear = 1u << minCodeSize, end = clear + 1;
     for (uint32_t i = 0; i < clear; ++i) {
-        base[i] = static_cast<uint8_t>(i);  // a code size over 8 leaves literals past 255: their low byte
-        t.offset[i] = i;
+        if constexpr (kWrite) {
+            base[i] = static_cast<uint8_t>(i);  // a code size over 8 leaves literals past 255: their low byte
+            t.offset[i] = i;
+        }
         t.length[i] = 1;
     }
-    uint8_t* const out = base + kLiteralBytes;
-    uint8_t* dst = out;
-    uint8_t* const full = out + pixels;
+    const size_t out = kLiteralBytes, full = kLiteralBytes + pixels;
+    size_t at = out;  // where the next string goes, from `base`
     int codeSize = minCodeSize + 1;
     uint32_t mask = (1u << codeSize) - 1;
     uint32_t next = clear + 2;  // the next code to define
@@ -267,7 +278,7 @@ LzwResult DecodeLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* ba
     const uint64_t totalBits = uint64_t(size) * 8;
     uint64_t usedBits = 0;
     LzwResult result;
-    while (dst < full) {
+    while (at < full) {
         if (usedBits + uint64_t(codeSize) > totalBits) break;  // no end code: keep what came
         if (count < codeSize) {
             bits |= Load64(p) << count;
@@ -289,11 +300,13 @@ LzwResult DecodeLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* ba
         uint32_t length;
         if (code < next) {  // after a clear only literals are below `next`
             length = t.length[code];
-            CopyString(dst, base + t.offset[code], length);
+            if constexpr (kWrite) CopyString(base + at, base + t.offset[code], length);
         } else if (code == next && havePrev) {  // the previous string and its own first byte
             length = prevLength + 1;
-            CopyString(dst, base + prevOffset, prevLength);
-            dst[prevLength] = base[prevOffset];
+            if constexpr (kWrite) {
+                CopyString(base + at, base + prevOffset, prevLength);
+                base[at + prevLength] = base[prevOffset];
+            }
         } else {
             result.badCode = int(code);
             result.tableSize = int(next);
@@ -302,7 +315,7 @@ LzwResult DecodeLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* ba
         // The new code is the previous string and this one's first byte, which follow each other
         // in the output. A full table takes no more codes until a clear (a "deferred clear").
         if (havePrev && next < uint32_t(kMaxCodes)) {
-            t.offset[next] = prevOffset;
+            if constexpr (kWrite) t.offset[next] = prevOffset;
             t.length[next] = static_cast<uint16_t>(prevLength + 1);
             ++next;
         }
@@ -310,12 +323,12 @@ LzwResult DecodeLzw(const uint8_t* in, size_t size, int minCodeSize, uint8_t* ba
             ++codeSize;
             mask = (1u << codeSize) - 1;
         }
-        prevOffset = uint32_t(dst - base);
+        prevOffset = uint32_t(at);
         prevLength = length;
         havePrev = true;
-        dst += length;
+        at += length;
     }
-    result.pixels = std::min(size_t(dst - out), pixels);
+    result.pixels = std::min(at - out, pixels);
     return result;
 }
 
@@ -376,64 +389,46 @@ void DrawRow(uint8_t* dst, const uint8_t* indices, int n, const ColourTable& tab
     }
 }
 
-// Decodes the frames of a walked file one after another onto their slots of a Picture (whose buffer
-// has room reserved for them all), each slot starting as a copy of the one before with that frame's
-// disposal applied.
-class FrameComposer {
-public:
-    FrameComposer(std::string_view bytes, const GifFile& file, Picture* picture)
-        : bytes_(reinterpret_cast<const uint8_t*>(bytes.data())), file_(file), pic_(picture),
-          table_(std::make_unique<LzwTable>()) {}
+bool Restores(const ImageBlock& image) { return image.control.disposal == 2 || image.control.disposal == 3; }
 
-    Status Frame(size_t i) {
-        const ImageBlock& image = file_.images[i];
-        const size_t pixels = size_t(image.w) * size_t(image.h);
-        GatherData(image);
-        indices_.resize(kLiteralBytes + pixels + kOutputSlack);
-        LzwResult lzw = DecodeLzw(data_.data(), image.dataBytes, image.codeSize, indices_.data(), pixels, *table_);
-        if (lzw.badCode >= 0)
-            return Status::Fail("", "", FrameText(i) + " has LZW code " + std::to_string(lzw.badCode) +
-                                            " beyond its table of " + std::to_string(lzw.tableSize) + " codes");
-        ColourTable colours;
-        BuildColourTable(image, &colours);
-        // A frame that paints every pixel of the canvas opaquely needs nothing of the one before.
-        const bool paintsAll = colours.opaque && lzw.pixels == size_t(pic_->width) * size_t(pic_->height);
-        // The slots grow frame by frame within the capacity reserved for all, so the fresh memory a
-        // frame takes is first written (zeroed) just before the frame is drawn on it, while in cache.
-        pic_->rgba.resize(pic_->frameBytes() * (i + 1));
-        uint8_t* canvas = pic_->rgba.data() + pic_->frameBytes() * i;
-        if (i > 0 && !(paintsAll && !Restores(image))) {
-            std::memcpy(canvas, canvas - pic_->frameBytes(), pic_->frameBytes());
-            const ImageBlock& before = file_.images[i - 1];
-            if (Restores(before)) Restore(before, canvas);  // still with the frame before's rows
-        }
-        drawn_ = lzw.pixels;
-        DataRows(image, &rows_);
-        if (Restores(image)) Save(image, canvas);
-        if (i == 0) FillBackground(canvas);
-        const uint8_t* indices = indices_.data() + kLiteralBytes;
-        ForDrawnRows(image, [&](size_t row, size_t at, int n) {
-            DrawRow(canvas + row, indices + at, n, colours, /*overwrite=*/i == 0);
-        });
-        const int delayMs = image.control.delayCentis * 10;
-        pic_->delaysMs[i] = delayMs < kMinDelayMs ? kDefaultDelayMs : delayMs;
-        return Status();
+}  // namespace
+
+namespace gif {
+
+// A walked file and what composing its frames one after another on one canvas needs: the canvas,
+// what lies under the last frame that restores, and the frame's data and indices. Each buffer is
+// sized for the largest frame when the first frame is composed and reused after that.
+class Animation {
+public:
+    /// An animation of the file `file` (kept here), or, with none, of bytes its caller keeps.
+    explicit Animation(std::string file = {}) : file_(std::move(file)) {}
+
+    /// Walks `bytes` (this animation's own file, or bytes that outlive it) up to the trailer, or up
+    /// to the `stopAfter`th frame when it is not 0, and checks the file against `limits`.
+    Status Open(std::string_view bytes, const std::string& source, const PictureLimits& limits, int stopAfter);
+
+    const std::string& file() const { return file_; }
+    const GifFile& walked() const { return gif_; }
+    const std::vector<int>& delaysMs() const { return delaysMs_; }
+    int index() const { return index_; }
+    size_t held() const { return held_; }
+    const uint8_t* canvas() const { return canvas_.empty() ? nullptr : canvas_.data(); }
+    std::vector<uint8_t>& canvasBuffer() { return canvas_; }
+    size_t frameBytes() const { return size_t(gif_.width) * size_t(gif_.height) * 4; }
+
+    /// Composes frames in order up to `index`, from a cleared canvas when it lies behind.
+    void ShowFrame(int index) {
+        HR_ASSERT(index >= 0 && size_t(index) < gif_.images.size(), "a GIF frame past the animation's end");
+        if (index < index_) index_ = -1;
+        while (index_ < index) Compose(size_t(++index_));
     }
 
 private:
-    static bool Restores(const ImageBlock& image) { return image.control.disposal == 2 || image.control.disposal == 3; }
-
+    Status CheckCodes(const std::string& source);
+    void Compose(size_t i);
+    void Reserve();
     // The sub-blocks' bytes in one run, followed by zeros for the bit reader's 8-byte loads.
-    void GatherData(const ImageBlock& image) {
-        data_.resize(image.dataBytes + kInputPadding);
-        size_t at = image.dataAt, out = 0;
-        for (size_t len = bytes_[at++]; len != 0; len = bytes_[at++]) {
-            std::memcpy(data_.data() + out, bytes_ + at, len);
-            out += len;
-            at += len;
-        }
-        std::memset(data_.data() + out, 0, kInputPadding);
-    }
+    void GatherData(const ImageBlock& image);
 
     // Calls `draw(canvasByte, dataOffset, count)` for each run of pixels the frame's data reached,
     // in the data's row order (the last run may stop mid-row when the data ended early). It works on
@@ -443,86 +438,175 @@ private:
         const size_t w = size_t(image.w);
         for (size_t r = 0; r < rows_.size() && r * w < drawn_; ++r) {
             const int n = int(std::min(w, drawn_ - r * w));
-            draw(((size_t(image.y) + size_t(rows_[r])) * size_t(pic_->width) + size_t(image.x)) * 4, r * w, n);
+            draw(((size_t(image.y) + size_t(rows_[r])) * size_t(gif_.width) + size_t(image.x)) * 4, r * w, n);
         }
     }
 
     // What lies under the pixels this frame draws, kept for its disposal.
-    void Save(const ImageBlock& image, const uint8_t* canvas) {
+    void Save(const ImageBlock& image) {
         saved_.resize(size_t(image.w) * size_t(image.h) * 4);
         ForDrawnRows(image, [&](size_t row, size_t at, int n) {
-            std::memcpy(saved_.data() + at * 4, canvas + row, size_t(n) * 4);
+            std::memcpy(saved_.data() + at * 4, canvas_.data() + row, size_t(n) * 4);
         });
     }
     // Disposal of the frame before (called while its rows and count are still held): its pixels go
     // back to what was under them.
-    void Restore(const ImageBlock& before, uint8_t* canvas) {
+    void Restore(const ImageBlock& before) {
         ForDrawnRows(before, [&](size_t row, size_t at, int n) {
-            std::memcpy(canvas + row, saved_.data() + at * 4, size_t(n) * 4);
+            std::memcpy(canvas_.data() + row, saved_.data() + at * 4, size_t(n) * 4);
         });
     }
 
-    // The first frame: what it does not cover takes the background colour, when the file names one.
-    void FillBackground(uint8_t* canvas) {
-        if (file_.background <= 0) return;
+    // The first frame: what it does not cover takes the background colour, when the file names one
+    // (what lies under the frame itself, for its disposal, is the transparent canvas).
+    void FillBackground() {
+        if (gif_.background <= 0) return;
         uint32_t colour = PackRgba(0, 0, 0, 255);
-        if (file_.palette && file_.background < file_.paletteSize) {
-            const uint8_t* c = file_.palette + 3 * file_.background;
+        if (gif_.palette && gif_.background < gif_.paletteSize) {
+            const uint8_t* c = gif_.palette + 3 * gif_.background;
             colour = PackRgba(c[0], c[1], c[2], 255);
         }
-        const size_t n = size_t(pic_->width) * size_t(pic_->height);
-        for (size_t i = 0; i < n; ++i) std::memcpy(canvas + 4 * i, &colour, 4);
+        const size_t n = size_t(gif_.width) * size_t(gif_.height);
+        for (size_t i = 0; i < n; ++i) std::memcpy(canvas_.data() + 4 * i, &colour, 4);
     }
 
-    const uint8_t* bytes_;
-    const GifFile& file_;
-    Picture* pic_;
+    std::string file_;
+    const uint8_t* bytes_ = nullptr;
+    GifFile gif_;
+    std::vector<int> delaysMs_;
+    size_t maxPixels_ = 0, maxData_ = 0, maxSaved_ = 0;  // over the frames, for the buffers
+    size_t held_ = 0;
+    int index_ = -1;                   // the frame on the canvas
     std::unique_ptr<LzwTable> table_;
+    std::vector<uint8_t> canvas_;
     std::vector<uint8_t> data_;     // the frame's image data in one run
     std::vector<uint8_t> indices_;  // the literal run, then the frame's indices
     std::vector<uint8_t> saved_;    // under the last frame that restores, in its data order
-    std::vector<int> rows_;         // canvas row of each data row of the frame being drawn
+    std::vector<int> rows_;         // canvas row of each data row of the frame drawn last
     size_t drawn_ = 0;              // indices the frame's data gave
 };
 
-}  // namespace
+Status Animation::Open(std::string_view bytes, const std::string& source, const PictureLimits& limits, int stopAfter) {
+    Result<GifFile> walked = WalkGif(bytes, source, stopAfter > 0 ? stopAfter : limits.maxFrames, stopAfter);
+    if (!walked) return walked.status();
+    gif_ = std::move(*walked);
+    bytes_ = reinterpret_cast<const uint8_t*>(bytes.data());
+    Problem problem;
+    if (!CheckPictureSize(gif_.width, gif_.height, limits, source, &problem)) return problem;
+    for (const ImageBlock& image : gif_.images) {
+        maxPixels_ = std::max(maxPixels_, size_t(image.w) * size_t(image.h));
+        maxData_ = std::max(maxData_, image.dataBytes);
+        if (Restores(image)) maxSaved_ = std::max(maxSaved_, size_t(image.w) * size_t(image.h) * 4);
+        const int delayMs = image.control.delayCentis * 10;
+        delaysMs_.push_back(delayMs < kMinDelayMs ? kDefaultDelayMs : delayMs);
+    }
+    held_ = file_.size() + frameBytes() + maxSaved_ + (kLiteralBytes + maxPixels_ + kOutputSlack) +
+            (maxData_ + kInputPadding) + sizeof(LzwTable) + gif_.images.size() * (sizeof(ImageBlock) + sizeof(int));
+    if (held_ > limits.maxHeldBytes)
+        return Bad(source, "GIF of " + std::to_string(gif_.images.size()) + " frames at " +
+                               SizeText(gif_.width, gif_.height) + " is too large to decode (it needs " +
+                               std::to_string(held_) + " bytes, " + std::to_string(limits.maxHeldBytes) + " allowed)");
+    return CheckCodes(source);
+}
+
+// Every frame's codes, read once without decoding, so that no frame fails later while it is shown.
+Status Animation::CheckCodes(const std::string& source) {
+    table_ = std::make_unique<LzwTable>();
+    data_.reserve(maxData_ + kInputPadding);
+    for (size_t i = 0; i < gif_.images.size(); ++i) {
+        const ImageBlock& image = gif_.images[i];
+        GatherData(image);
+        const size_t pixels = size_t(image.w) * size_t(image.h);
+        LzwResult lzw = RunLzw<false>(data_.data(), image.dataBytes, image.codeSize, nullptr, pixels, *table_);
+        if (lzw.badCode >= 0)
+            return Bad(source, FrameText(i) + " has LZW code " + std::to_string(lzw.badCode) + " beyond its table of " +
+                                   std::to_string(lzw.tableSize) + " codes");
+    }
+    return Status();
+}
+
+void Animation::GatherData(const ImageBlock& image) {
+    data_.resize(image.dataBytes + kInputPadding);
+    size_t at = image.dataAt, out = 0;
+    for (size_t len = bytes_[at++]; len != 0; len = bytes_[at++]) {
+        std::memcpy(data_.data() + out, bytes_ + at, len);
+        out += len;
+        at += len;
+    }
+    std::memset(data_.data() + out, 0, kInputPadding);
+}
+
+void Animation::Reserve() {
+    canvas_.reserve(frameBytes());
+    indices_.reserve(kLiteralBytes + maxPixels_ + kOutputSlack);
+    saved_.reserve(maxSaved_);
+}
+
+// Frame i over frame i - 1 (whose disposal is applied first), or frame 0 on a cleared canvas.
+void Animation::Compose(size_t i) {
+    if (canvas_.empty()) Reserve();
+    const ImageBlock& image = gif_.images[i];
+    if (i == 0) {
+        canvas_.assign(frameBytes(), 0);
+    } else if (Restores(gif_.images[i - 1])) {
+        Restore(gif_.images[i - 1]);  // still with the frame before's rows
+    }
+    const size_t pixels = size_t(image.w) * size_t(image.h);
+    GatherData(image);
+    indices_.resize(kLiteralBytes + pixels + kOutputSlack);
+    LzwResult lzw = RunLzw<true>(data_.data(), image.dataBytes, image.codeSize, indices_.data(), pixels, *table_);
+    HR_ASSERT(lzw.badCode < 0, "every frame's codes were checked when the GIF was opened");
+    ColourTable colours;
+    BuildColourTable(image, &colours);
+    drawn_ = lzw.pixels;
+    DataRows(image, &rows_);
+    if (Restores(image)) Save(image);
+    if (i == 0) FillBackground();
+    const uint8_t* indices = indices_.data() + kLiteralBytes;
+    ForDrawnRows(image, [&](size_t row, size_t at, int n) {
+        DrawRow(canvas_.data() + row, indices + at, n, colours, /*overwrite=*/i == 0);
+    });
+}
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Entry points
 // ---------------------------------------------------------------------------------------------
 
-Result<GifLayout> ReadGifLayout(std::string_view bytes, const std::string& source, int maxFrames) {
-    Result<GifFile> file = WalkGif(bytes, source, maxFrames, 0);
-    if (!file) return file.status();
-    return GifLayout{file->width, file->height, int(file->images.size())};
-}
-
-Result<Picture> DecodeGif(std::string_view bytes, const std::string& source, const PictureLimits& limits) {
-    return gif::Decode(bytes, source, limits, false);
-}
-
-Result<Picture> gif::Decode(std::string_view bytes, const std::string& source, const PictureLimits& limits,
-                            bool firstFrameOnly) {
-    Result<GifFile> file = WalkGif(bytes, source, firstFrameOnly ? 1 : limits.maxFrames, firstFrameOnly ? 1 : 0);
-    if (!file) return file.status();
-    Problem problem;
-    if (!CheckPictureSize(file->width, file->height, limits, source, &problem)) return problem;
+Result<Picture> DecodeFirstFrame(std::string_view bytes, const std::string& source, const PictureLimits& limits) {
+    Animation animation;
+    Status opened = animation.Open(bytes, source, limits, /*stopAfter=*/1);
+    if (!opened) return opened;
+    animation.ShowFrame(0);
     Picture pic;
-    pic.width = file->width;
-    pic.height = file->height;
-    const size_t frames = file->images.size();
-    if (pic.frameBytes() * frames > limits.maxDecodedBytes)
-        return Bad(source, "GIF of " + std::to_string(frames) + " frames at " + SizeText(pic.width, pic.height) +
-                               " is too large to decode");
-    pic.rgba.reserve(pic.frameBytes() * frames);
-    pic.delaysMs.resize(frames);
-    FrameComposer composer(bytes, *file, &pic);
-    for (size_t i = 0; i < frames; ++i) {
-        Status frame = composer.Frame(i);
-        if (!frame) return Bad(source, frame.problem().message);
-    }
-    if (firstFrameOnly) pic.delaysMs = {0};  // a still, as the other still pictures
+    pic.width = animation.walked().width;
+    pic.height = animation.walked().height;
+    pic.rgba = std::move(animation.canvasBuffer());
+    pic.delaysMs = {0};  // a still, as the other still pictures
     return pic;
 }
+
+}  // namespace gif
+
+Result<GifStream> GifStream::Open(std::string bytes, const std::string& source, const PictureLimits& limits) {
+    auto animation = std::make_unique<gif::Animation>(std::move(bytes));
+    Status opened = animation->Open(animation->file(), source, limits, 0);
+    if (!opened) return opened;
+    return GifStream(std::move(animation));
+}
+
+GifStream::GifStream(std::unique_ptr<gif::Animation> animation) : a_(std::move(animation)) {}
+GifStream::GifStream(GifStream&&) noexcept = default;
+GifStream& GifStream::operator=(GifStream&&) noexcept = default;
+GifStream::~GifStream() = default;
+
+int GifStream::width() const { return a_->walked().width; }
+int GifStream::height() const { return a_->walked().height; }
+int GifStream::frameCount() const { return int(a_->walked().images.size()); }
+const std::vector<int>& GifStream::delaysMs() const { return a_->delaysMs(); }
+int GifStream::frameIndex() const { return a_->index(); }
+void GifStream::Next() { a_->ShowFrame(a_->index() + 1 < frameCount() ? a_->index() + 1 : 0); }
+void GifStream::Frame(int index) { a_->ShowFrame(index); }
+const uint8_t* GifStream::canvas() const { return a_->canvas(); }
+size_t GifStream::heldBytes() const { return a_->held(); }
 
 }  // namespace hr

@@ -1,7 +1,8 @@
-// Our GIF decoder against stb_image, pixel for pixel, on files written here: interlaced frames, local
-// palettes, transparency under each disposal, small and offset frames, the background colour, a full
-// code table with and without a deferred clear, data that ends early or runs long. Then the few
-// places where stb shows something other than the file says, and cut files. (Broken files, each
+// Our GIF decoder, frame by frame through a stream, against stb_image, pixel for pixel, on files
+// written here: interlaced frames, local palettes, transparency under each disposal, small and
+// offset frames, the background colour, a full code table with and without a deferred clear, data
+// that ends early or runs long. Then a stream's second pass and frames asked for out of order, the
+// few places where stb shows something other than the file says, and cut files. (Broken files, each
 // refused with its reason, are in PictureDecodeTest.)
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "GifFiles.h"
 #include "GifWriter.h"
 #include "StbGif.h"
+#include "platform/GifStream.h"
 #include "platform/PictureDecode.h"
 
 namespace hr::test {
@@ -215,16 +217,41 @@ std::string FirstDifference(const Picture& ours, const Picture& stb) {
     return "";
 }
 
-TEST(GifDecode, FramesMatchStbPixelForPixel) {
+TEST(GifStream, FramesMatchStbPixelForPixel) {
     for (const Sample& s : Samples()) {
         Result<Picture> stb = DecodeGifWithStb(s.bytes);
         ASSERT_TRUE(stb) << s.name << ": " << stb.status().ToString();
-        Result<Picture> ours = DecodeGif(s.bytes, s.name);
+        Result<Picture> ours = StreamFrames(s.bytes, s.name);
         ASSERT_TRUE(ours) << s.name << ": " << ours.status().ToString();
         EXPECT_EQ(FirstDifference(*ours, *stb), "") << s.name;
         for (int f = 0; f < stb->frameCount(); ++f) {
             int delay = stb->delaysMs[size_t(f)];
             EXPECT_EQ(ours->delaysMs[size_t(f)], delay < 20 ? 100 : delay) << s.name << " frame " << f;
+        }
+    }
+}
+
+// After the last frame the first comes again on a cleared canvas, and a frame asked for out of order
+// (behind the one shown, or further on) is composed from the frames before it: both show what the
+// first pass showed.
+TEST(GifStream, ALoopAndFramesOutOfOrderShowWhatTheFirstPassShowed) {
+    for (const Sample& s : Samples()) {
+        Result<Picture> first = StreamFrames(s.bytes, s.name);
+        ASSERT_TRUE(first) << s.name << ": " << first.status().ToString();
+        Result<GifStream> stream = GifStream::Open(s.bytes, s.name);
+        ASSERT_TRUE(stream) << s.name << ": " << stream.status().ToString();
+        const int n = stream->frameCount();
+        auto shows = [&](int f) {
+            return stream->frameIndex() == f && std::equal(stream->canvas(), stream->canvas() + stream->frameBytes(), first->frame(f));
+        };
+        for (int f = 0; f < n; ++f) stream->Next();
+        for (int f = 0; f < n; ++f) {
+            stream->Next();
+            EXPECT_TRUE(shows(f)) << s.name << ": frame " << f << " of the second pass";
+        }
+        for (int f : {n / 2, 1, n - 1, 0, n - 1, n / 3}) {
+            stream->Frame(f);
+            EXPECT_TRUE(shows(f)) << s.name << ": frame " << f << " asked for";
         }
     }
 }
@@ -237,13 +264,13 @@ std::array<int, 4> Pixel(const Picture& p, int f, int x, int y) {
 std::array<int, 4> Opaque(Rgb c) { return {c.r, c.g, c.b, 255}; }
 
 // Where stb shows something else than the file says (or refuses it), ours follows the file.
-TEST(GifDecode, TheDecoderFollowsTheFileWhereStbDoesNot) {
+TEST(GifStream, TheDecoderFollowsTheFileWhereStbDoesNot) {
     const std::vector<Rgb> palette = Colours(8, 3);
     {  // the background colour keeps its red and blue where they are
         GifWriter gif(4, 4, palette);
         gif.SetBackground(5);
         gif.AddFrame(Rect(0, 0, 2, 2, {1, 1, 1, 1}));
-        Result<Picture> p = DecodeGif(gif.Finish(), "background.gif");
+        Result<Picture> p = StreamFrames(gif.Finish(), "background.gif");
         ASSERT_TRUE(p) << p.status().ToString();
         EXPECT_EQ(Pixel(*p, 0, 3, 3), Opaque(palette[5]));
         EXPECT_EQ(Pixel(*p, 0, 1, 1), Opaque(palette[1]));
@@ -254,7 +281,7 @@ TEST(GifDecode, TheDecoderFollowsTheFileWhereStbDoesNot) {
         gif.AddFrame(Rect(0, 0, 2, 1, {1, 1}, 2));
         gif.AddFrame(Rect(1, 0, 2, 1, {2, 2}, 3));
         gif.AddFrame(Rect(2, 0, 1, 1, {3}));
-        Result<Picture> p = DecodeGif(gif.Finish(), "previous.gif");
+        Result<Picture> p = StreamFrames(gif.Finish(), "previous.gif");
         ASSERT_TRUE(p) << p.status().ToString();
         EXPECT_EQ(Pixel(*p, 3, 0, 0), Opaque(palette[0]));
         EXPECT_EQ(Pixel(*p, 3, 1, 0), Opaque(palette[0]));  // stb brings frame 1's colour back here
@@ -268,7 +295,7 @@ TEST(GifDecode, TheDecoderFollowsTheFileWhereStbDoesNot) {
         GifFrame second = Rect(0, 0, 2, 1, {4, 4});
         second.control = false;
         gif.AddFrame(second);
-        Result<Picture> p = DecodeGif(gif.Finish(), "control.gif");
+        Result<Picture> p = StreamFrames(gif.Finish(), "control.gif");
         ASSERT_TRUE(p) << p.status().ToString();
         EXPECT_EQ(Pixel(*p, 1, 0, 0), Opaque(palette[4]));
         EXPECT_EQ(p->delaysMs, (std::vector<int>{500, 100}));
@@ -280,7 +307,7 @@ TEST(GifDecode, TheDecoderFollowsTheFileWhereStbDoesNot) {
         GifFrame f = Rect(0, 0, 300, 200, noise);
         f.deferredCodes = -1;
         gif.AddFrame(f);
-        Result<Picture> p = DecodeGif(gif.Finish(), "deferred.gif");
+        Result<Picture> p = StreamFrames(gif.Finish(), "deferred.gif");
         ASSERT_TRUE(p) << p.status().ToString();
         for (size_t i = 0; i < noise.size(); i += 997)
             ASSERT_EQ(Pixel(*p, 0, int(i % 300), int(i / 300)), Opaque(colours[noise[i]])) << "pixel " << i;
@@ -290,7 +317,7 @@ TEST(GifDecode, TheDecoderFollowsTheFileWhereStbDoesNot) {
         GifWriter gif(3, 1, palette);
         // Code size 3 (8 colours), so 4-bit codes: 1, 2, then 10 (= 1 2), the end code 9.
         gif.AddRawFrame(Rect(0, 0, 3, 1, {}), Codes(3, {{1, 4}, {2, 4}, {10, 4}, {9, 4}}));
-        Result<Picture> p = DecodeGif(gif.Finish(), "no-clear.gif");
+        Result<Picture> p = StreamFrames(gif.Finish(), "no-clear.gif");
         ASSERT_TRUE(p) << p.status().ToString();
         EXPECT_EQ(Pixel(*p, 0, 0, 0), Opaque(palette[1]));
         EXPECT_EQ(Pixel(*p, 0, 1, 0), Opaque(palette[2]));
@@ -298,23 +325,33 @@ TEST(GifDecode, TheDecoderFollowsTheFileWhereStbDoesNot) {
     }
 }
 
+// Opening reads each frame's codes only as far as decoding does: what follows once the frame is
+// full is never read, so a bad code there does not refuse the file.
+TEST(GifStream, OpeningChecksTheCodesThatDecodingReads) {
+    const std::vector<Rgb> palette = Colours(4, 2);
+    Result<Picture> p = StreamFrames(OneFrame(1, 1, Codes(2, {{4, 3}, {1, 3}, {7, 3}})), "full-then-junk.gif");
+    ASSERT_TRUE(p) << p.status().ToString();
+    EXPECT_EQ(Pixel(*p, 0, 0, 0), Opaque(palette[1]));
+    EXPECT_FALSE(GifStream::Open(OneFrame(2, 1, Codes(2, {{4, 3}, {1, 3}, {7, 3}})), "junk.gif"));
+}
+
 // A code that names itself (the previous string and its own first byte), in the smallest file.
-TEST(GifDecode, ACodeDefinedByItsOwnUseRepeatsThePreviousString) {
+TEST(GifStream, ACodeDefinedByItsOwnUseRepeatsThePreviousString) {
     const std::vector<Rgb> palette = Colours(4, 1);
     GifWriter gif(5, 1, palette);
     // Clear (4), 1, then 6 = "1 1" before it is defined, then 7 = "1 1 1"... the frame holds five.
     gif.AddRawFrame(Rect(0, 0, 5, 1, {}), Codes(2, {{4, 3}, {1, 3}, {6, 3}, {7, 3}, {5, 4}}));
-    Result<Picture> p = DecodeGif(gif.Finish(), "kwkwk.gif");
+    Result<Picture> p = StreamFrames(gif.Finish(), "kwkwk.gif");
     ASSERT_TRUE(p) << p.status().ToString();
     for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(*p, 0, x, 0), Opaque(palette[1])) << x;
 }
 
 // Every cut of a file (in a header, a palette, a control block, a frame's data) is refused.
-TEST(GifDecode, EveryCutOfAFileIsRefused) {
+TEST(GifStream, EveryCutOfAFileIsRefused) {
     const std::string whole = LocalPalettes();
-    ASSERT_TRUE(DecodeGif(whole, "whole.gif"));
+    ASSERT_TRUE(StreamFrames(whole, "whole.gif"));
     for (size_t n = 0; n < whole.size(); ++n) {
-        Result<Picture> p = DecodeGif(whole.substr(0, n), "cut.gif");
+        Result<Picture> p = StreamFrames(whole.substr(0, n), "cut.gif");
         ASSERT_FALSE(p) << "cut at " << n;
         const std::string why = p.status().ToString();
         EXPECT_TRUE(why.find("cut short") != std::string::npos || why.find("not a GIF") != std::string::npos)
@@ -323,9 +360,9 @@ TEST(GifDecode, EveryCutOfAFileIsRefused) {
 }
 
 // A GIF where a still is expected shows its first frame, and needs no more of the file than that.
-TEST(GifDecode, AGifServedAsAStillShowsItsFirstFrame) {
+TEST(GifStream, AGifServedAsAStillShowsItsFirstFrame) {
     const std::string whole = Disposal(1);
-    Result<Picture> animation = DecodeGif(whole, "animation.gif");
+    Result<Picture> animation = StreamFrames(whole, "animation.gif");
     ASSERT_TRUE(animation) << animation.status().ToString();
     Result<Picture> still = DecodeStill(whole, "still.gif");
     ASSERT_TRUE(still) << still.status().ToString();
@@ -334,7 +371,13 @@ TEST(GifDecode, AGifServedAsAStillShowsItsFirstFrame) {
     EXPECT_TRUE(std::equal(still->rgba.begin(), still->rgba.end(), animation->frame(0)));
     const size_t secondFrame = whole.find("\x21\xF9", whole.find('\x2C'));
     EXPECT_TRUE(DecodeStill(whole.substr(0, secondFrame), "first-frame-only.gif"));
-    Result<Picture> big = DecodeStill(FullTable(0), "big.gif", PictureLimits{100, 100, 200, size_t(256) << 20});
+    // Only the first frame is read, so damage in a later one that refuses the animation leaves the still.
+    GifWriter damaged(4, 4, Colours(4, 1));
+    damaged.AddFrame(std::vector<uint8_t>(16, 2), 5);
+    damaged.AddRawFrame(Rect(0, 0, 4, 4, {}), Codes(2, {{4, 3}, {1, 3}, {7, 3}}));
+    EXPECT_FALSE(GifStream::Open(damaged.Finish(), "damaged.gif"));
+    EXPECT_TRUE(DecodeStill(damaged.Finish(), "damaged.gif"));
+    Result<Picture> big = DecodeStill(FullTable(0), "big.gif", PictureLimits{100, 100, 200, size_t(64) << 20});
     ASSERT_FALSE(big);
     EXPECT_NE(big.status().ToString().find("larger than 100x100"), std::string::npos);
 }
