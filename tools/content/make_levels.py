@@ -214,8 +214,8 @@ def lay_out(n, spec):
     for seg in spec["segments"]:
         start = z
         items = 0          # traps, hazards and runs placed so far in this segment
-        zone_at = None     # the last zone placed, and the place the next item keeps clear of it
-        earliest = start
+        zone_at = None     # the zone just placed, when nothing has come after it yet
+        earliest = start   # the next item keeps clear of it up to here
         for k, item in enumerate(seg):
             if item in ZONES:
                 # A zone lies ZONE_AFTER metres beyond what came before it (the segment's start for a
@@ -360,8 +360,8 @@ RUNNER_SLOTS = {"GunmenFinish", "Coins", "SlowMotionZone", "DriftZone"}
 
 STRETCH_SLOTS = {"DroneAttack": drone_attack, "Coins": coins, "SlowMotionZone": slow_motion, "DriftZone": drift_zone}
 # Slots the runner levels cannot play yet, left out of the scenes: the boost gauge speeds up the race
-# controller's single player racer (`playerCar`), which a level of runners does not have, and nothing
-# on a runner's course fills the gauge.
+# controller's single player racer (`playerCar`), which a level of a group (runners or cars) does not
+# have, and nothing on the course fills the gauge.
 NOT_PLAYABLE = {"Boost"}
 FINISH_SLOTS = {"ShipFinish", "GunmenFinish", "Props"}
 
