@@ -173,6 +173,40 @@ class Levels(unittest.TestCase):
                     else:
                         self.fail("no check for slot " + kind)
 
+    def test_zones_lie_where_the_course_says_and_every_racer_meets_them(self):
+        zoned = [n for n in COURSES if LAID_OUT[n].get("zones")]
+        self.assertTrue(zoned)
+        for n in zoned:
+            with self.subTest(level=n), open(scene_path(n)) as f:
+                objs = objects_by_path(json.load(f))
+                found = sorted((o["tag"], o["position"][2]) for p, o in objs.items() if p.startswith("Zones/"))
+                laid = LAID_OUT[n]
+                self.assertEqual([t for t, _ in found], sorted(k for k, _ in laid["zones"]))
+                for tag, z in found:
+                    self.assertIn(tag, ("merge", "seperate"))
+                    self.assertTrue(any(abs(z - at * make_levels.STEP) < 1 for k, at in laid["zones"] if k == tag))
+                for p, o in objs.items():
+                    if p.startswith("Zones/"):
+                        box = component(o, "BoxCollider")
+                        self.assertTrue(box["isTrigger"])
+                        # wider than the track, so a racer out in its lane meets it too
+                        self.assertGreater(box["size"][0], laid["width"])
+
+    def test_car_levels_drive_cars_on_wide_tracks_past_traps_only(self):
+        cars = [n for n in COURSES if LAID_OUT[n].get("racer") == "CarRacer"]
+        self.assertTrue(cars)
+        for n in cars:
+            with self.subTest(level=n), open(scene_path(n)) as f:
+                objs = objects_by_path(json.load(f))
+                self.assertEqual(component(objs["Race"], "TweenController")["oppTemplate"], {"prefab": "CarRacer"})
+                self.assertFalse([p for p, o in objs.items() if component(o, "ActionTrigger")])
+                widths = {component(o, "MeshRenderer")["mesh"]["x"] for p, o in objs.items() if p.startswith("Track/")}
+                self.assertEqual(widths, {make_levels.CAR_TRACK_WIDTH})
+        with open(os.path.join(CONTENT, "prefabs", "CarRacer.json")) as f:
+            car = json.load(f)
+        self.assertEqual(car["tag"], "opponent")
+        self.assertIsNotNone(component(car, "CarBodyScript"))
+
     def test_pickups_have_a_player_sensor_to_meet(self):
         for racer in ("Racer", "GunRacer"):
             with self.subTest(racer=racer), open(os.path.join(CONTENT, "prefabs", racer + ".json")) as f:
@@ -249,6 +283,13 @@ class Levels(unittest.TestCase):
             ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "ShipFinish", "where": "finish"},
                                                              {"slot": "GunmenFinish", "where": "finish"}]}, "one finish set piece"),
             ({"racers": 4, "segments": [["climb"]], "slots": [{"slot": "DroneAttack", "where": 0}]}, "raised deck"),
+            ({"racers": 4, "racer": "CarRacer", "width": 9.6, "segments": [["Trap1", "vaults"]]}, "cars do not vault"),
+            ({"racers": 4, "racer": "CarRacer", "segments": [["Trap1"]]}, "9.6 m wide"),
+            ({"racers": 4, "racer": "CarRacer", "width": 9.6, "segments": [["Trap1"]],
+              "slots": [{"slot": "Coins", "where": 0}]}, "needs runners"),
+            ({"racers": 4, "racer": "Bike", "segments": [["Trap1"]]}, "unknown racer"),
+            ({"racers": 4, "waypoints": 10, "swing": 0, "wave": 0, "stops": [3], "traps": [],
+              "zones": [["merge", 3.1]]}, "merge at 31.0 m is within 5 m of a stop point"),
         ]
         for spec, words in cases:
             with self.subTest(spec=spec):

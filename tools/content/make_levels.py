@@ -186,8 +186,16 @@ def deck(end_z, gaps):
 ITEM_ROOM = {"Cutter": 14, "Obstacles": 8}
 TRAPS = {"Trap1", "Trap3", "Trap6", "Trap7", "Trap8", "Trap10", "Trap13", "Trap23", "Trap26", "TrapPipe"}
 HAZARDS = {"Cutter", "Obstacles"}
+# Zones the racers meet: "merge" brings a racer's character onto the path's centre line, "seperate"
+# sends it out to its own lane, its place in the group's sideways formation (the game's tags).
+ZONES = {"merge", "seperate"}
+ZONE_AFTER = 6    # metres from a trap (or the zone before) to a zone: clear of the trap's parts
+ZONE_BEFORE = 9   # metres from a zone to the next item: a merging racer is on the centre line by then,
+                  # a separating one out in its lane
+TRACK_WIDTH = 6   # metres; courses whose racers run in their lanes or drive cars ask for more
 FIRST_ITEM = 14   # metres from the start line to the first item (the group's formation is 6.3 deep)
 AFTER_STOP = 9    # metres from a stop point to the next item, for the first runner sent off it
+CAR_AFTER_STOP = 12  # a car's nose is a metre further on than a runner's front, at the front place
 BEFORE_STOP = 12  # metres from the last item to the stop point, room for the group's formation
 
 
@@ -198,16 +206,29 @@ def run_room(name):
 
 
 def lay_out(n, spec):
-    """Turns a level given as segments (each a list of traps, hazards and action runs, ending at a stop
-    point) into waypoints, stop points and places along the track."""
+    """Turns a level given as segments (each a list of traps, hazards, action runs and zones, ending at
+    a stop point) into waypoints, stop points and places along the track."""
     spacing = spec.get("spacing", 12)
     z = FIRST_ITEM
-    traps, hazards, actions, stops, stretches = [], [], [], [], []
+    traps, hazards, actions, zones, stops, stretches = [], [], [], [], [], []
     for seg in spec["segments"]:
         start = z
+        items = 0          # traps, hazards and runs placed so far in this segment
+        zone_at = None     # the zone just placed, when nothing has come after it yet
+        earliest = start   # the next item keeps clear of it up to here
         for k, item in enumerate(seg):
-            if k:
-                z += spacing
+            if item in ZONES:
+                # A zone lies ZONE_AFTER metres beyond what came before it (the segment's start for a
+                # zone in front), and the next item keeps ZONE_BEFORE metres beyond it.
+                if zone_at is not None:
+                    at_z = zone_at + ZONE_AFTER
+                else:
+                    at_z = z + ZONE_AFTER if items else start
+                zones.append([item, at_z / STEP])
+                zone_at, earliest = at_z, at_z + ZONE_BEFORE
+                continue
+            z = max(z + spacing if items else z, earliest)
+            zone_at = None
             at = z / STEP
             if item in TRAPS:
                 traps.append([item, at])
@@ -220,15 +241,18 @@ def lay_out(n, spec):
                 z += run_room(item) - spacing + (4 if item in HANGS else 0)
             else:
                 raise ValueError("Level%d: unknown segment item '%s'" % (n, item))
-        w = math.ceil((z + BEFORE_STOP) / STEP)
+            items += 1
+        end = max([z] + [zz * STEP for _, zz in zones if start <= zz * STEP])
+        w = math.ceil((end + BEFORE_STOP) / STEP)
         stops.append(w)
         stretches.append((start, z, w * STEP))
-        z = w * STEP + AFTER_STOP
+        z = w * STEP + (CAR_AFTER_STOP if spec.get("racer") == "CarRacer" else AFTER_STOP)
     # the finish lies 6.5 m past waypoint N - 3, at least 16 m after the last stop point
     waypoints = math.ceil((stops[-1] * STEP + 16 - 6.5) / STEP) + 3
     return {"racers": spec["racers"], "waypoints": waypoints, "swing": spec.get("swing", 0),
             "wave": spec.get("wave", 0.05), "stops": stops, "traps": traps, "hazards": hazards, "actions": actions,
-            "stretches": stretches, "slots": spec.get("slots", [])}
+            "zones": zones, "stretches": stretches, "slots": spec.get("slots", []),
+            "width": spec.get("width", TRACK_WIDTH), "racer": spec.get("racer", "Racer")}
 
 
 # ---- set pieces and pickups ----------------------------------------------------------------------
@@ -327,10 +351,17 @@ def drift_zone(spec, wps, k):
     return [placed("DriftZone", "DriftZone", wps, begin + 8)], []
 
 
+# The racer templates a course may ask for: runners, or car bodies that break on a deadly part and
+# drive on after a second (content/prefabs/CarRacer.json). The shooting finish hands runners guns,
+# and the pickups meet a runner's sensor, so those slots are for runners.
+RACERS = {"Racer", "CarRacer"}
+CAR_TRACK_WIDTH = 9.6  # the formation's outer places (3.8 m out) with a car's half width on the track
+RUNNER_SLOTS = {"GunmenFinish", "Coins", "SlowMotionZone", "DriftZone"}
+
 STRETCH_SLOTS = {"DroneAttack": drone_attack, "Coins": coins, "SlowMotionZone": slow_motion, "DriftZone": drift_zone}
 # Slots the runner levels cannot play yet, left out of the scenes: the boost gauge speeds up the race
-# controller's single player racer (`playerCar`), which a level of runners does not have, and nothing
-# on a runner's course fills the gauge.
+# controller's single player racer (`playerCar`), which a level of a group (runners or cars) does not
+# have, and nothing on the course fills the gauge.
 NOT_PLAYABLE = {"Boost"}
 FINISH_SLOTS = {"ShipFinish", "GunmenFinish", "Props"}
 
@@ -376,6 +407,7 @@ def check_course(n, spec):
     other or of a stop point, a hang over solid deck, a path too short for the stop points."""
     places = [(at * STEP, kind) for kind, at in spec["traps"] + spec.get("hazards", [])]
     places += [(at * STEP, action) for action, at, _ in run_triggers(spec)]
+    places += [(at * STEP, zone) for zone, at in spec.get("zones", [])]
     stops_z = [w * STEP for w in spec["stops"]]
     for z, kind in places:
         for s in stops_z:
@@ -389,6 +421,19 @@ def check_course(n, spec):
         raise ValueError("Level%d: the last stop point is past the finish" % n)
     if spec["racers"] not in SPAWNS:
         raise ValueError("Level%d: groups are of 4, 5 or 6 racers" % n)
+    racer = spec.get("racer", "Racer")
+    if racer not in RACERS:
+        raise ValueError("Level%d: unknown racer '%s' (%s)" % (n, racer, ", ".join(sorted(RACERS))))
+    if racer == "CarRacer":
+        if spec.get("actions"):
+            raise ValueError("Level%d: cars do not vault, climb or crouch: no action runs on a course of cars (%s)"
+                             % (n, ", ".join(a for a, _ in spec["actions"])))
+        if spec.get("width", TRACK_WIDTH) < CAR_TRACK_WIDTH:
+            raise ValueError("Level%d: a course of cars needs a track %.1f m wide, for the group's formation"
+                             % (n, CAR_TRACK_WIDTH))
+        for slot in spec.get("slots", []):
+            if slot.get("slot") in RUNNER_SLOTS:
+                raise ValueError("Level%d: slot '%s' needs runners, not cars" % (n, slot["slot"]))
     for slot in spec.get("slots", []):
         kind, where = slot.get("slot"), slot.get("where")
         if where == "finish":
@@ -417,6 +462,7 @@ def level(n, spec):
     gaps = hang_gaps(spec)
     if gaps and spec["swing"] != 0:
         raise ValueError("Level%d: a level whose runners hang from ledges needs a straight track (swing 0)" % n)
+    width = spec.get("width", TRACK_WIDTH)
     track = []
     samples = curve(wps)
     for i in range(len(samples) - 1):
@@ -425,14 +471,22 @@ def level(n, spec):
             continue
         length = math.hypot(b[0] - a[0], b[1] - a[1])
         track.append({"name": "Piece%d" % i, "position": [r((a[0] + b[0]) / 2), -0.01, r((a[1] + b[1]) / 2)],
-                      "rotation": [0, heading(a, b), 0], "components": [box(6, 0.02, r(length + 0.6), "Track")]})
+                      "rotation": [0, heading(a, b), 0], "components": [box(width, 0.02, r(length + 0.6), "Track")]})
     stops = []
     for k, w in enumerate(spec["stops"]):
         p, q = wps[w], wps[w + 1]
         stops.append({"name": "Stop%d" % (k + 1), "tag": "stop", "layer": 2, "position": [p[0], 0, r(p[1] - 0.3)],
                       "rotation": [0, heading(p, q), 0],
                       "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [10, 3, 1]},
-                                     box(6, 0.03, 0.4, "TrackEdge")]})
+                                     box(width, 0.03, 0.4, "TrackEdge")]})
+    zones = []
+    for kind, at in spec.get("zones", []):
+        (x, z), rot = at_path(wps, at)
+        name = kind.capitalize() + "%d" % (1 + sum(1 for o in zones if o["tag"] == kind))
+        # A band across the track that every racer runs through, its floor marked with a strip.
+        zones.append({"name": name, "tag": kind, "layer": 2, "position": [x, 0, z], "rotation": [0, rot, 0],
+                      "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [width + 4, 3, 1]},
+                                     box(width, 0.025, 0.25, "LineGuide")]})
     traps = []
     for k, (prefab, at) in enumerate(spec["traps"]):
         i = int(at)
@@ -442,6 +496,8 @@ def level(n, spec):
                       "position": [r(p[0] + f * (q[0] - p[0])), 0, r(p[1] + f * (q[1] - p[1]))],
                       "rotation": [0, heading(p, q), 0]})
     course = hazard_objects(spec, wps)
+    if zones:
+        course.append({"name": "Zones", "children": zones})
     actions = action_objects(spec, wps)
     if actions:
         course.append({"name": "Actions", "children": actions})
@@ -498,7 +554,7 @@ def level(n, spec):
         {"type": "CamPathScript", "camWaypoints": [{"ref": "CamPath/CP%d" % i} for i in range(len(wps))]}]}
     if camera_extras:
         camera["children"] = camera_extras
-    racer = "GunRacer" if "GunmenFinish" in at_finish else "Racer"
+    racer = "GunRacer" if "GunmenFinish" in at_finish else spec.get("racer", "Racer")
     return {"name": "Level%d" % n, "objects": [
         camera,
         {"name": "Sun", "position": [0, 10, 0], "rotation": [50, 30, 0], "components": [
@@ -544,8 +600,8 @@ def scene_text(n, spec):
 
 def table(courses):
     """The campaign as a Markdown table: one row per level, from its description."""
-    rows = ["| Level | Set | Group | Stop points | Length (m) | Traps | Hazards | Actions | Set piece / pickup slot | Idea |",
-            "|---|---|---|---|---|---|---|---|---|---|"]
+    rows = ["| Level | Set | Group | Stop points | Length (m) | Traps | Hazards | Actions | Zones | Set piece / pickup slot | Idea |",
+            "|---|---|---|---|---|---|---|---|---|---|---|"]
     for key in sorted(courses, key=int):
         n, spec = int(key), courses[key]
         laid = lay_out(n, spec) if "segments" in spec else spec
@@ -560,10 +616,16 @@ def table(courses):
                 actions.append(action)
         slots = ", ".join("%s (%s)" % (s["slot"], "finish" if s["where"] == "finish" else "stretch %d" % (s["where"] + 1))
                           for s in spec.get("slots", []))
-        rows.append("| %d | %d | %d | %d | %d | %s | %s | %s | %s | %s |" % (
-            n, spec.get("set", (n - 1) // 3 + 1), laid["racers"], len(laid["stops"]), (laid["waypoints"] - 1) * STEP,
-            ", ".join(kinds) or "-", ", ".join(hazards) or "-", ", ".join(actions) or "-", slots or "-",
-            spec.get("idea", "")))
+        # zones in course order, each with the stretch it lies on
+        zones = []
+        for kind, at in laid.get("zones", []):
+            stretch = next(k for k, w in enumerate(laid["stops"]) if at * STEP < w * STEP) + 1
+            zones.append("%s (%d)" % (kind, stretch))
+        group = "%d cars" % laid["racers"] if laid.get("racer") == "CarRacer" else "%d" % laid["racers"]
+        rows.append("| %d | %d | %s | %d | %d | %s | %s | %s | %s | %s | %s |" % (
+            n, spec.get("set", (n - 1) // 3 + 1), group, len(laid["stops"]), (laid["waypoints"] - 1) * STEP,
+            ", ".join(kinds) or "-", ", ".join(hazards) or "-", ", ".join(actions) or "-", ", ".join(zones) or "-",
+            slots or "-", spec.get("idea", "")))
     return "\n".join(rows) + "\n"
 
 

@@ -48,8 +48,8 @@ const std::vector<std::string> LevelDiscription::levleDiscription = {
     "A beam, a ram and pipes. Run over the drift marking and light it up.",
     "The long ledge between mixed traps. Four runners, no room for mistakes.",
     // Tighter Still
-    "Five stretches, with the traps packed tighter. Wait for green every time.",
-    "Gates, rams and beams. Jump the bar and push through the boxes.",
+    "Five cars now. Drive them past hammers, carts, rams and a cutter.",
+    "Gates, rams and beams. The group spreads round the lifting gate.",
     "Ledges with a trap after each. Then run for the ship.",
     // Every Trap
     "Every kind of trap in one course. Four runners against them all.",
@@ -68,12 +68,12 @@ const std::vector<std::string> LevelDiscription::levleDiscription = {
     "Two cutters among the traps. Near the end, a drone hunts the enemies.",
     "Every ledge is followed by two traps. Then board the ship.",
     // Four in a Row
-    "Four traps to a stop. Hold only when the way is clear.",
+    "Four traps to a stop. Near the end, the group spreads round the gate.",
     "Hammers, spikes, carts and carriers. Then fire at the bunker.",
     "The long ledge and a climb, among beams, rams and blades.",
     // The Last Run
-    "Eight stops, the longest run yet. The drone clears the third stretch.",
-    "Everything, closest together. Hold for the shortest moments.",
+    "Eight stops. The drone clears the third; the group spreads round the pipes.",
+    "Six cars and seven stops. Send each car when its way is clear.",
     "The last course: every trap and every move. Then sail home on the ship.",
 };
 

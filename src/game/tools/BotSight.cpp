@@ -12,6 +12,7 @@
 #include "core/Transform.h"
 #include "game/character/ActionTrigger.h"
 #include "game/character/CharStateScript.h"
+#include "game/race/CarBodyScript.h"
 #include "game/race/CarPositionStatus.h"
 #include "game/race/TweenController.h"
 #include "game/traps/TrapStatus.h"
@@ -41,6 +42,11 @@ constexpr float kUnknownReach = 6;      // how far a part not yet understood may
 constexpr float kRacerRadius = 0.35f;
 constexpr float kRacerHeights[] = {0.7f, 0.95f, 1.2f};
 const Vector3 kRacerCentre{0, 0.95f, 0};
+// A car's body (CarRacer's box, 1.5 wide, 1.3 high from 0.05 above the road, 2.6 long) as balls of
+// its half width at its middle height, over its path point and 0.55 m ahead of and behind it.
+constexpr float kCarRadius = 0.75f;
+constexpr float kCarHeights[] = {0.7f};
+constexpr float kCarAlong = 0.55f;
 
 double Distance2(const BotSight::Signal::Sample& a, const BotSight::Signal::Sample& b) {
     double d = 0;
@@ -431,8 +437,15 @@ void BotSight::Observe(double now, const TweenController* race) {
 
 // ---- foretelling --------------------------------------------------------------------------------
 
-bool BotSight::MeetsPart(const Vector3& feet, double t) const {
-    const ColliderBounds body{feet + kRacerCentre, Vector3{kRacerRadius, 0.9f, kRacerRadius} + Vector3{kMargin, kMargin, kMargin}};
+BotSight::Body BotSight::BodyOf(const GameObject* racer) {
+    if (racer && racer->GetComponent<CarBodyScript>())
+        return {kCarRadius, {std::begin(kCarHeights), std::end(kCarHeights)}, kCarAlong};
+    return {kRacerRadius, {std::begin(kRacerHeights), std::end(kRacerHeights)}, 0};
+}
+
+bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room) const {
+    const float reach = room.radius + kMargin;
+    const ColliderBounds body{feet + kRacerCentre, Vector3{reach, 0.9f + kMargin, reach}};
     for (const Part& p : parts_) {
         if (!p.everDeadly) continue;
         // A part whose loop is not known yet may reach anywhere near where it has been.
@@ -453,13 +466,13 @@ bool BotSight::MeetsPart(const Vector3& feet, double t) const {
             Vector3 scale{s.v[9], s.v[10], s.v[11]};
             for (int k = 0; k < 3; ++k)
                 if (std::abs(scale[k]) < 1e-4f) scale[k] = 1e-4f;
-            for (float height : kRacerHeights) {
+            for (float height : room.heights) {
                 const Vector3 point = feet + Vector3{0, height, 0};
                 const Vector3 d = point - at;
                 const Vector3 local{Dot(d, right) / scale.x, Dot(d, up) / scale.y, Dot(d, forward) / scale.z};
                 const Vector3 near = ShapeClosest(shape, local);
                 const Vector3 world = at + right * (near.x * scale.x) + up * (near.y * scale.y) + forward * (near.z * scale.z);
-                meets = meets || Distance(world, point) <= kRacerRadius + kMargin;
+                meets = meets || Distance(world, point) <= reach;
             }
         });
         if (meets) return true;
@@ -482,13 +495,16 @@ bool BotSight::MeetsRedTrap(const Vector3& racer, double t) const {
 }
 
 template <class F>
-bool BotSight::Foretold(const TweenController& race, int index, double delay, F&& meets) const {
+bool BotSight::Foretold(const TweenController& race, int index, double delay, bool wholeBody, F&& meets) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const TweenController::OppCar& racer = race.oppCars[index];
     std::vector<Vector3> points;
     for (const Ref<Transform>& w : racer.finalPath)
         if (w) points.push_back(w->position());
     if (points.size() < 2 || race.waypoints.empty()) return false;
+    double length = 0;
+    for (size_t k = 1; k < points.size(); ++k) length += Distance(points[k - 1], points[k]);
+    const double along = wholeBody && length > 0 ? BodyOf(racer.car.get()).along / length : 0;  // as a fraction of the path
     // The racer's step, as the race controller takes it each physics step.
     const double perSecond = 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * racer.carSpeed;
     // A racer still in the group is sent from the front place, which it moves up into (in the
@@ -510,6 +526,9 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, F&
         const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
         const double when = now_ + delay + run;
         if (meets(at, when)) return false;
+        if (along > 0)  // a long body: its front and back too
+            for (double side : {-along, along})
+                if (meets(PointOnPath(points, TweenController::Frac(float(fraction + side))), when)) return false;
         if (run > 0.2 && InAny(ends, at)) return true;
         if (held > 0) {
             held -= kStep;
@@ -544,13 +563,15 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, F&
 }
 
 bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
-    return Foretold(race, index, delay,
-                    [&](const Vector3& at, double when) { return MeetsPart(at, when) || MeetsRedTrap(at, when); });
+    if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
+    const Body body = BodyOf(race.oppCars[index].car.get());
+    return Foretold(race, index, delay, true,
+                    [&](const Vector3& at, double when) { return MeetsPart(at, when, body) || MeetsRedTrap(at, when); });
 }
 
 std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {
     std::vector<std::pair<double, Vector3>> run;
-    Foretold(race, index, delay, [&](const Vector3& at, double when) {
+    Foretold(race, index, delay, false, [&](const Vector3& at, double when) {
         run.emplace_back(when, at);
         return false;
     });

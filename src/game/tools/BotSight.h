@@ -93,12 +93,19 @@ private:
         bool whole = false;  // it came into the region by taking the action
     };
     template <class F>
-    bool Foretold(const TweenController& race, int index, double delay, F&& meets) const;
+    bool Foretold(const TweenController& race, int index, double delay, bool wholeBody, F&& meets) const;
     void Glance();
     void FindActions(const TweenController& race);
     void FollowRacers(const TweenController& race, double dt);
     int RegionOf(double fraction) const;
-    bool MeetsPart(const Vector3& feet, double t) const;
+    /// The room a racer takes, as balls over its path point: a runner's death sensor, or a car's body.
+    struct Body {
+        float radius;
+        std::vector<float> heights;  // of the balls' centres above the path point
+        float along;                 // the balls are also this far ahead of and behind the point
+    };
+    static Body BodyOf(const GameObject* racer);
+    bool MeetsPart(const Vector3& feet, double t, const Body& body) const;
     bool MeetsRedTrap(const Vector3& racer, double t) const;
 
     std::vector<Part> parts_;

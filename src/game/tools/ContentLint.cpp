@@ -18,6 +18,8 @@
 #include "core/Scene.h"
 #include "game/character/CharStateScript.h"
 #include "game/levels/LevelDiscription.h"
+#include "game/character/ActionTrigger.h"
+#include "game/race/CarBodyScript.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/TweenController.h"
 #include "game/setpieces/GunManManager.h"
@@ -405,6 +407,10 @@ private:
         if (stops.empty()) add("/objects", "no stop point: no object tagged \"stop\"");
         for (GameObject* s : stops)
             if (!HasTrigger(s)) add(places.Of(s), "stop point '" + s->Path() + "' has no trigger collider");
+        for (const char* zone : {"merge", "seperate"})
+            for (GameObject* z : tagged(zone))
+                if (!HasTrigger(z))
+                    add(places.Of(z), std::string("\"") + zone + "\" zone '" + z->Path() + "' has no trigger collider");
         std::vector<GameObject*> finishes = tagged("FinishPoint");
         if (finishes.empty()) add("/objects", "no finish: no object tagged \"FinishPoint\"");
         for (GameObject* f : finishes) {
@@ -449,6 +455,12 @@ private:
         }
         const GameObject* racer = race ? race->oppTemplate.get() : nullptr;
         const CharStateScript* character = racer ? racer->GetComponent<CharStateScript>() : nullptr;
+        // A car has no character to take an action: its course is traps, hazards and zones.
+        if (racer && racer->GetComponent<CarBodyScript>())
+            for (GameObject* go : all)
+                for (ActionTrigger* action : go->GetComponents<ActionTrigger>())
+                    add(places.Of(action), "action trigger '" + go->Path() + "' does nothing for the cars of racer template '" +
+                                               racer->name + "'");
         for (GameObject* go : all) {
             for (GunManManager* gunmen : go->GetComponents<GunManManager>()) {
                 if (!gunmen->hideObject) add(places.Of(gunmen) + "/hideObject", "no target for the finishers to aim at");

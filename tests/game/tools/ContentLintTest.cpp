@@ -60,6 +60,9 @@ const Case kCases[] = {
     {"scenes/Level17.json", "/objects/7/components/1",
      "'Coin' reacts only to a collider tagged \"Player\", and racer template 'Runner' carries none"},
     {"scenes/Level18.json", "/objects/8/components/1", "no object tagged \"Enemy\" for the drone to attack"},
+    // Zones the racers meet, and a course of cars.
+    {"scenes/Level19.json", "/objects/4", "\"merge\" zone 'Merge1' has no trigger collider"},
+    {"scenes/Level20.json", "/objects/4/components/1", "action trigger 'Vault' does nothing for the cars of racer template 'Car'"},
     // The build list and the level tables.
     {"build.json", "/scenes/17", "no scene \"Level14\" ({content}/scenes/Level14.json not found)"},
     {"text/voices.json", "/lines", "no intro voice \"IntroConv/Conv11\" for Level11"},
