@@ -58,8 +58,9 @@ TEST(LevelLoop, FromTheLoaderThroughAWinAndTheMapIntoLevelTwo) {
     fs::remove_all(data);
 }
 
-// Held from the start, the pedal sends the whole group into the first level's traps: the race runs
-// and every racer has been released (whether they get through is the player's timing).
+// Started from its start screen and held from just after the start press, the pedal sends the
+// whole group into the first level's traps: the race runs and every racer has been released
+// (whether they get through is the player's timing).
 TEST(LevelLoop, TheGameStartsOnLevelOneWhereAHeldPedalSendsTheWholeGroup) {
     const fs::path data = fs::temp_directory_path() / "holdrun-level-one";
     fs::remove_all(data);

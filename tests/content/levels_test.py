@@ -115,9 +115,10 @@ class Levels(unittest.TestCase):
                 stops = [o for o in objs.values() if o.get("tag") == "stop"]
                 self.assertGreaterEqual(len(stops), 2)
                 self.assertIsNotNone(component(objs["LevelManager"], "LevelManager"))
-                pedal = component(objs["Canvas/Pedal"], "EventTrigger")
-                down = [cb["method"] for t in pedal["triggers"] if t["eventID"] == "PointerDown" for cb in t["callback"]]
-                self.assertEqual(down, ["touchPadDown", "startEffect", "beginRace"])
+                # The shared screens bring the one pedal and hand it to the race at the count-down; a
+                # pedal of the level's own would start the race from under the start screen.
+                self.assertNotIn("touchpad", race)
+                self.assertEqual([p for p, o in objs.items() if component(o, "TouchpadController")], [])
 
     def test_every_level_is_seen_through_the_race_camera(self):
         for n in range(1, 49):

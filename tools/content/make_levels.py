@@ -4,8 +4,9 @@ in content/courses/levels.json: a curving track with its waypoint path, the grou
 timed traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry,
 stop points, the finish with its end places and the finish camera's marker, the race camera on
 its camera path, the set pieces and pickups of the level's slots (a ship or gunmen at the finish, a
-drone attack, coins, a slow-motion or drift zone on a stretch, props), the race controller with the
-pedal, the blast sensor that rides with the group, and the level manager. Run it from the project
+drone attack, coins, a slow-motion or drift zone on a stretch, props), the race controller, the
+blast sensor that rides with the group, and the level manager. The pedal, like the start screen
+and the rest of the screens, is the shared one of GameplayEssentials. Run it from the project
 folder; the scene files are what the game reads. `--check` writes nothing and lists the scenes that
 differ from the descriptions (exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
 import argparse
@@ -567,30 +568,12 @@ def level(n, spec):
     ] + traps + stops + course + finish_objs + finish_cam + [
         {"name": "Race", "components": [{
             "type": "TweenController", "totalNumberOfPlayers": racers, "lookAtCube": {"prefab": "LookTarget"},
-            "oppTemplate": {"prefab": racer}, "touchpad": {"ref": "Canvas/Pedal"},
+            "oppTemplate": {"prefab": racer},
             "waypoints": [{"ref": "Path/WP%d" % i} for i in range(len(wps))], "oppCars": [{} for _ in range(racers)],
             "spawnPoints": [{"ref": "Spawns/Spawn%d" % i} for i in range(racers)]}]},
         # The blast sensor rides ahead of the group and marks the trap a continue blows up.
         {"prefab": "BlastSensor", "name": "BlastSensor"},
         {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
-        {"name": "Canvas", "components": [{"type": "RectTransform"},
-                                          {"type": "Canvas", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5}],
-         "children": [{"name": "Pedal", "components": [
-             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-              "anchoredPosition": [0, 24], "sizeDelta": [-48, 180]},
-             {"type": "Image", "color": [1, 1, 1, 0.35]}, {"type": "TouchpadController"},
-             {"type": "EventTrigger", "keyboardHoldTarget": True, "triggers": [
-                 {"eventID": "PointerDown", "callback": [
-                     {"target": {"ref": "Canvas/Pedal"}, "component": "TouchpadController", "method": "touchPadDown"},
-                     {"target": {"ref": "Race"}, "component": "TweenController", "method": "startEffect"},
-                     {"target": {"ref": "Race"}, "component": "TweenController", "method": "beginRace"}]},
-                 {"eventID": "PointerUp", "callback": [
-                     {"target": {"ref": "Canvas/Pedal"}, "component": "TouchpadController", "method": "touchPadUp"}]}]}],
-             "children": [{"name": "Label", "components": [
-                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                 {"type": "Text", "text": "HOLD TO RUN", "fontSize": 44, "fontStyle": "Bold", "alignment": "MiddleCenter",
-                  "color": [1, 1, 1, 1], "raycastTarget": False},
-                 {"type": "Outline", "effectColor": [0.17, 0.17, 0.21, 0.6], "effectDistance": [2, -2]}]}]}]},
     ]}
 
 
