@@ -88,7 +88,8 @@ class Levels(unittest.TestCase):
 
     def test_the_table_of_levels_is_up_to_date(self):
         with open(os.path.join(ROOT, "docs", "levels.md")) as f:
-            self.assertIn(make_levels.table({str(n): s for n, s in COURSES.items()}), f.read())
+            results = make_levels.load_results(os.path.join(ROOT, make_levels.RESULTS))
+            self.assertIn(make_levels.table({str(n): s for n, s in COURSES.items()}, results), f.read())
 
     def test_every_level_is_described_and_in_the_build_list(self):
         self.assertEqual(sorted(COURSES), list(range(1, 49)))

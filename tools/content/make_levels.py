@@ -581,10 +581,30 @@ def scene_text(n, spec):
     return json.dumps(level(n, spec), indent=1) + "\n"
 
 
-def table(courses):
-    """The campaign as a Markdown table: one row per level, from its description."""
-    rows = ["| Level | Set | Group | Stop points | Length (m) | Traps | Hazards | Actions | Zones | Set piece / pickup slot | Idea |",
-            "|---|---|---|---|---|---|---|---|---|---|---|"]
+RESULTS = "docs/campaign-bot.json"
+
+
+def load_results(path):
+    """The per-level results of a `holdrun campaign` summary (its JSON on stdout), by level number."""
+    with open(path) as f:
+        summary = json.load(f)
+    return {int(r["level"]): r for r in summary["levels"]}
+
+
+def result_text(r):
+    if r is None:
+        return "not played"
+    crashes = "%d crash%s" % (r["crashes"], "" if r["crashes"] == 1 else "es")
+    return "%s, %s, %.0f s" % (r["result"], crashes, r["seconds"])
+
+
+def table(courses, results=None):
+    """The campaign as a Markdown table: one row per level, from its description, with the bot's
+    result from a campaign summary when one is given."""
+    bot = results is not None
+    rows = ["| Level | Set | Group | Stop points | Length (m) | Traps | Hazards | Actions | Zones | Set piece / pickup slot | Idea |" +
+            (" Bot |" if bot else ""),
+            "|---|---|---|---|---|---|---|---|---|---|---|" + ("---|" if bot else "")]
     for key in sorted(courses, key=int):
         n, spec = int(key), courses[key]
         laid = lay_out(n, spec) if "segments" in spec else spec
@@ -608,7 +628,7 @@ def table(courses):
         rows.append("| %d | %d | %s | %d | %d | %s | %s | %s | %s | %s | %s |" % (
             n, spec.get("set", (n - 1) // 3 + 1), group, len(laid["stops"]), (laid["waypoints"] - 1) * STEP,
             ", ".join(kinds) or "-", ", ".join(hazards) or "-", ", ".join(actions) or "-", ", ".join(zones) or "-",
-            slots or "-", spec.get("idea", "")))
+            slots or "-", spec.get("idea", "")) + (" %s |" % result_text(results.get(n)) if bot else ""))
     return "\n".join(rows) + "\n"
 
 
@@ -618,6 +638,9 @@ def main():
     ap.add_argument("--out", default="content/scenes", help="folder the scenes go to (default %(default)s)")
     ap.add_argument("--check", action="store_true", help="write nothing; list scenes that differ from the descriptions")
     ap.add_argument("--table", action="store_true", help="print the levels as a Markdown table and write nothing")
+    ap.add_argument("--results", default=RESULTS,
+                    help="with --table: a `holdrun campaign --policy bot` summary for the Bot column "
+                         "(default %(default)s; 'none' leaves the column out)")
     ap.add_argument("levels", nargs="*", type=int, help="only these level numbers")
     args = ap.parse_args()
     try:
@@ -626,7 +649,13 @@ def main():
     except (OSError, ValueError, KeyError) as e:
         sys.exit("%s: cannot read the course descriptions: %s" % (args.courses, e))
     if args.table:
-        sys.stdout.write(table(courses))
+        results = None
+        if args.results != "none":
+            try:
+                results = load_results(args.results)
+            except (OSError, ValueError, KeyError, TypeError) as e:
+                sys.exit("%s: cannot read the campaign summary: %s" % (args.results, e))
+        sys.stdout.write(table(courses, results))
         return
     stale = []
     for key, spec in courses.items():
