@@ -322,6 +322,15 @@ void BotSight::FindActions(const TweenController& race) {
                 actions_.push_back({best, static_cast<int>(trigger->selectAction)});
             }
     std::sort(actions_.begin(), actions_.end(), [](const Action& a, const Action& b) { return a.fraction < b.fraction; });
+    // The path's length, so that what an action costs is kept by the metres past it, the same on
+    // every course.
+    pathLength_ = 0;
+    Vector3 last = PointOnPath(points, 0.f);
+    for (int k = 1; k <= kPathSearch; ++k) {
+        const Vector3 p = PointOnPath(points, float(double(k) / kPathSearch));
+        pathLength_ += Distance(p, last);
+        last = p;
+    }
 }
 
 double BotSight::CostAt(const Cost& cost, double past) {
@@ -373,7 +382,7 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         } else {
             if (racer.speedControlFactor > 0) f.control = racer.speedControlFactor;
             if (f.control > 0) f.extra += dt - (fraction - f.fraction) / PathRate(race, f.control);
-            if (f.region >= 0) f.lost.emplace_back(fraction - actions_[f.region].fraction, f.extra);
+            if (f.region >= 0) f.lost.emplace_back((fraction - actions_[f.region].fraction) * pathLength_, f.extra);
         }
         f.out = true;
         f.fraction = fraction;
@@ -528,7 +537,8 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, F&
             auto cost = actionTime_.find(actions_[region].kind);
             if (cost != actionTime_.end()) {
                 const double from = actions_[region].fraction;
-                const double lost = CostAt(cost->second, fraction - from) - CostAt(cost->second, std::max(before, from) - from);
+                const double lost = CostAt(cost->second, (fraction - from) * pathLength_) -
+                                    CostAt(cost->second, (std::max(before, from) - from) * pathLength_);
                 if (lost >= 0) held += lost;
                 else fraction -= lost * perSecond * control;  // an action that carries it on
             }

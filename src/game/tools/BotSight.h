@@ -106,9 +106,10 @@ private:
     std::vector<ColliderBounds> ends_;  // where runs end: the stop points still to be used, the finish
     std::vector<Action> actions_;  // by fraction along the path
     bool actionsFound_ = false;
+    double pathLength_ = 0;  // metres
     std::vector<Follow> follows_;
     /// What an action of each kind costs against a plain run: the time lost so far at each
-    /// fraction past the action, as the last racer seen taking it lost it.
+    /// metre past the action, as the last racer seen taking it lost it.
     static double CostAt(const Cost& cost, double past);
     std::map<int, Cost> actionTime_;
     double now_ = 0;
