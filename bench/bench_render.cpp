@@ -24,6 +24,8 @@
 #include "BenchScene.h"
 #include "EngineSetup.h"
 #include "core/Content.h"
+#include "core/GameObject.h"
+#include "core/Input.h"
 #include "core/Runtime.h"
 #include "game/GameSetup.h"
 #include "game/race/TouchpadController.h"
@@ -175,11 +177,16 @@ void BM_RenderScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-/// Into the race: the showcase's starter presses start after a moment, the pedal is held from 1 s
-/// on, and the timing begins 4 s in.
+/// Into the race: at 1 s a click on the start screen's start button and the pedal held from then
+/// on, as tests/fixtures/race/showcase_hold.json plays it; the timing begins 4 s in.
 void BM_RenderShowcase(benchmark::State& state) {
     MeasureScene(state, Content::Dir() + "/scenes/Showcase.json", 60 * 4, [](int frame) {
-        if (frame == 60) hr::game::TouchpadController::touching = true;
+        if (frame != 60) return;
+        PointerEvent click;
+        click.kind = PointerEvent::Kind::Click;
+        click.target = RefBase(FindObjectByPath("GameplayUI/StartUI/PlayButton"));
+        Input::QueuePointer(click);
+        hr::game::TouchpadController::touching = true;
     });
 }
 BENCHMARK(BM_RenderShowcase)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -167,6 +167,8 @@ int Main(int argc, char** argv) {
         app.add_subcommand("campaign", "Play the game from the loader through its levels with a built-in player");
     auto* levelsOpt = campaignCmd->add_option("--levels", levels, "Levels to play, A-B or A (default: all of the build list)");
     campaignCmd->add_option("--policy", policy, "bot, hold or release-all (default bot)");
+    campaignCmd->add_option("--record", campaign.record,
+                            "Write the player's events as an input timeline for holdrun sim Loader --input");
     campaignCmd->add_option("--data-dir", campaign.dataDir, "Folder for saved settings and the log (default: a fresh one)");
     auto* campaignSeedOpt = campaignCmd->add_option("--seed", campaignSeed, "Seed of the random generator");
     campaignCmd->add_option("--content", campaign.contentDir, "Content folder (default: the project's content/)");

@@ -29,9 +29,9 @@ TEST(HoldrunLint, ProblemsExitWithOneAndPrintOneLineEach) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("scenes/MissingPrefab.json: /objects/1: no prefab 'Trap99' in "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scenes/Level2.json: /objects: no object tagged \"FinishCam\""), std::string::npos) << r.out;
-    // The fixture's table has 23 single problems and one scene with two; the game's own mission
+    // The fixture's table has 27 single problems and one scene with two; the game's own mission
     // texts cover the level the table leaves without one.
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 23 + 2 - 1) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 27 + 2 - 1) << r.out;
 }
 
 TEST(HoldrunLint, BadFlagsExitWithTwoAndOneLine) {

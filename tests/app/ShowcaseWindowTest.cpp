@@ -1,6 +1,6 @@
-// The showcase course in the real window under a private X server: it starts by itself, and the
-// space bar, posted through XTest, holds the touch pedal and sends the runners. Skips, saying why,
-// when Xvfb cannot start.
+// The showcase course in the real window under a private X server: a click on the start screen's
+// start button starts the race, and the space bar, both posted through XTest, holds the touch pedal
+// and sends the runners. Skips, saying why, when Xvfb cannot start.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,9 @@
 #include <functional>
 
 #include "core/Content.h"
+#include "core/GameObject.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransform.h"
 #include "game/GameSetup.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
@@ -42,14 +45,40 @@ protected:
     }
     bool RunUntil(const std::function<bool()>& done, double seconds) { return window_->RunUntil(done, seconds); }
     void Space(bool down) { window_->Key(XK_space, down); }
+    /// Clicks the middle of a widget, found on screen as the player sees it.
+    void ClickOn(GameObject* widget) {
+        auto* rect = dynamic_cast<RectTransform*>(widget->transform());
+        ASSERT_TRUE(rect && rect->canvas());
+        const Rect r = rect->WorldRectInCanvas();
+        // Canvas units are the window's pixels over the root canvas's scale, as the window maps them.
+        float scale = 1;
+        for (Canvas* c : Canvas::DrawOrder())
+            if (c->renderMode != RenderMode::WorldSpace && c->isRootCanvas()) {
+                scale = c->scaleFactor > 0 ? c->scaleFactor : 1;
+                break;
+            }
+        int x = 0, y = 0, width = 0, height = 0;
+        window_->Bounds(&x, &y, &width, &height);
+        window_->Click(int((r.x + r.width / 2) * scale), height - int((r.y + r.height / 2) * scale));
+    }
 
     std::unique_ptr<test::Xvfb> server_;
     std::unique_ptr<test::WindowSession> window_;
 };
 
-TEST_F(ShowcaseWindow, TheRaceStartsByItselfAndTheSpaceBarHoldsThePedal) {
+TEST_F(ShowcaseWindow, TheStartButtonStartsTheRaceAndTheSpaceBarHoldsThePedal) {
     auto race = [] { return TweenController::instance.get(); };
-    ASSERT_TRUE(RunUntil([&] { return race() && race()->race; }, 10)) << "the race never started";
+    auto shown = [](const char* path) {
+        GameObject* go = FindObjectByPath(path);
+        return go && go->activeInHierarchy();
+    };
+    ASSERT_TRUE(RunUntil([&] { return shown("GameplayUI/StartUI/PlayButton") && !shown("GameplayUI/Splash"); }, 10))
+        << "the start screen never showed";
+    RunUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(race()->race) << "the race waits for the start press";
+    ClickOn(FindObjectByPath("GameplayUI/StartUI/PlayButton"));
+    ASSERT_TRUE(RunUntil([&] { return race()->race; }, 10)) << "the click on the start button never started the race";
+    EXPECT_FALSE(shown("GameplayUI/StartUI"));
     EXPECT_FALSE(TouchpadController::touching);
     Space(true);
     ASSERT_TRUE(RunUntil([] { return TouchpadController::touching; }, 3)) << "the space bar never reached the pedal";

@@ -26,13 +26,36 @@ def scene_path(n):
     return os.path.join(CONTENT, "scenes", "Level%d.json" % n)
 
 
+def expanded(obj):
+    """A prefab instance as the scene builds it: the prefab's object with the instance's name, tag and
+    components laid over it and the instance's children added to the prefab's."""
+    if "prefab" not in obj:
+        return obj
+    with open(os.path.join(CONTENT, "prefabs", obj["prefab"] + ".json")) as f:
+        base = expanded(json.load(f))
+    out = dict(base)
+    out.update({k: v for k, v in obj.items() if k not in ("components", "children")})
+    comps = [dict(c) for c in base.get("components", [])]
+    for c in obj.get("components", []):
+        same = next((b for b in comps if b["type"] == c["type"]), None)
+        if same is None:
+            comps.append(c)
+        else:
+            same.update(c)
+    out["components"] = comps
+    out["children"] = base.get("children", []) + obj.get("children", [])
+    return out
+
+
 def objects_by_path(scene):
-    """Every object of the scene by its path from the scene root, as references name them."""
+    """Every object of the scene, prefab instances opened up, by its path from the scene root, as
+    references name them."""
     out = {}
 
     def walk(obj, prefix):
         name = obj.get("name", obj.get("prefab"))
         path = prefix + name
+        obj = expanded(obj)
         out[path] = obj
         for child in obj.get("children", []):
             walk(child, path + "/")
@@ -96,6 +119,68 @@ class Levels(unittest.TestCase):
                 down = [cb["method"] for t in pedal["triggers"] if t["eventID"] == "PointerDown" for cb in t["callback"]]
                 self.assertEqual(down, ["touchPadDown", "startEffect", "beginRace"])
 
+    def test_every_level_is_seen_through_the_race_camera(self):
+        for n in range(1, 49):
+            with self.subTest(level=n), open(scene_path(n)) as f:
+                objs = objects_by_path(json.load(f))
+                cams = [o for o in objs.values() if component(o, "CamPathScript")]
+                self.assertEqual(len(cams), 1)
+                path = component(cams[0], "CamPathScript")["camWaypoints"]
+                self.assertEqual(len(path), len(component(objs["Race"], "TweenController")["waypoints"]))
+                self.assertEqual([p for p, o in objs.items() if o.get("tag") == "MainCamera"], ["RaceCamera/Main Camera"])
+
+    def test_every_slot_is_placed_where_the_course_says(self):
+        def along(obj):
+            return obj["position"][2]
+        for n, spec in COURSES.items():
+            for slot in spec.get("slots", []):
+                kind, where = slot["slot"], slot["where"]
+                with self.subTest(level=n, slot=kind), open(scene_path(n)) as f:
+                    objs = objects_by_path(json.load(f))
+                    race = component(objs["Race"], "TweenController")
+                    if where != "finish":
+                        stops = LAID_OUT[n]["stops"]
+                        begin, end = (stops[where - 1] * 10 if where else 0), stops[where] * 10
+                    if kind == "ShipFinish":
+                        finishes = [p for p, o in objs.items() if o.get("tag") == "FinishPoint"]
+                        self.assertEqual(finishes, ["ShipFinish/Finish"])
+                        self.assertTrue(component(objs["ShipFinish/Finish"], "FinishPointScript")["ship"])
+                        self.assertIsNotNone(component(objs["ShipFinish/Ship"], "Ship"))
+                    elif kind == "GunmenFinish":
+                        self.assertIsNotNone(component(objs["GunMen"], "GunManManager"))
+                        self.assertEqual(race["oppTemplate"], {"prefab": "GunRacer"})
+                        self.assertGreater(along(objs["GunMen"]), along(objs["Finish"]))
+                    elif kind == "Props":
+                        self.assertTrue(any(p.startswith("Props/") for p in objs))
+                    elif kind == "DroneAttack":
+                        sight = component(objs["RaceCamera/DroneSight"], "KillEnemies")
+                        self.assertEqual(sight["drone"], {"ref": "DroneAttack/Drone"})
+                        self.assertIsNotNone(component(objs["DroneAttack/Drone"], "RandomFlyer"))
+                        enemies = [o for p, o in objs.items() if p.startswith("Enemies/") and p.count("/") == 1]
+                        self.assertTrue(enemies)
+                        for e in enemies:
+                            self.assertEqual(e["tag"], "Enemy")
+                            self.assertTrue(begin < along(e) < end)
+                    elif kind == "Coins":
+                        coins = [o for p, o in objs.items() if p.startswith("Coins/") and p.count("/") == 1]
+                        self.assertGreater(len(coins), 5)
+                        self.assertTrue(all(begin < along(c) < end for c in coins))
+                    elif kind in ("SlowMotionZone", "DriftZone"):
+                        self.assertTrue(begin < along(objs[kind]) < end)
+                    elif kind == "Boost":
+                        # left out: the gauge speeds up a single player racer, which runner levels lack
+                        self.assertNotIn("Canvas/BoostGauge", objs)
+                    else:
+                        self.fail("no check for slot " + kind)
+
+    def test_pickups_have_a_player_sensor_to_meet(self):
+        for racer in ("Racer", "GunRacer"):
+            with self.subTest(racer=racer), open(os.path.join(CONTENT, "prefabs", racer + ".json")) as f:
+                objs = objects_by_path({"objects": [json.load(f)]})
+                sensor = objs[racer + "/MovingCharacter/Sensors/PickupSensor"]
+                self.assertEqual(sensor["tag"], "Player")
+                self.assertTrue(component(sensor, "CapsuleCollider")["isTrigger"])
+
     def test_references_and_prefabs_exist(self):
         prefabs = {p[:-5] for p in os.listdir(os.path.join(CONTENT, "prefabs"))}
         materials = {p[:-5] for p in os.listdir(os.path.join(CONTENT, "materials"))}
@@ -158,6 +243,12 @@ class Levels(unittest.TestCase):
             ({"racers": 4, "swing": 3, "segments": [["climb"]]}, "straight"),
             ({"racers": 4, "segments": [["Trap99"]]}, "unknown"),
             ({"racers": 4, "waypoints": 10, "swing": 0, "wave": 0, "stops": [3], "traps": [["Trap1", 3.2]]}, "stop point"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "Coins", "where": 3}]}, "stretch 4 of 1"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "Rocket", "where": 0}]}, "unknown slot"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "Coins", "where": "finish"}]}, "not a set piece of the finish"),
+            ({"racers": 4, "segments": [["Trap1"]], "slots": [{"slot": "ShipFinish", "where": "finish"},
+                                                             {"slot": "GunmenFinish", "where": "finish"}]}, "one finish set piece"),
+            ({"racers": 4, "segments": [["climb"]], "slots": [{"slot": "DroneAttack", "where": 0}]}, "raised deck"),
         ]
         for spec, words in cases:
             with self.subTest(spec=spec):

@@ -1,5 +1,5 @@
 // A scene played in the real window on an X server (see Xvfb.h), with the keyboard pointed at the
-// window and XTest posting keys. Include it after every other header: it brings X's headers, whose
+// window and XTest posting keys and clicks. Include it after every other header: it brings X's headers, whose
 // macros (None, True, ...) would spoil ours.
 #pragma once
 
@@ -64,6 +64,15 @@ public:
     }
     void Key(KeySym sym, bool down) {
         XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
+        XFlush(x_);
+    }
+    /// A click of the left button at (`x`, `y`) pixels from the window's top-left.
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(x_, -1, wx_ + x, wy_ + y, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        Frame();
+        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
     /// The window's place and size on the screen.

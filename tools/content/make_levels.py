@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the level scenes content/scenes/Level1.json .. Level48.json from the course descriptions in
-content/courses/levels.json: a curving track with its waypoint path, the group's spawn points, timed
-traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry, stop
-points, the finish with its end places and the finish camera's marker, the race controller with the
+"""Writes the level scenes content/scenes/Level1.json .. Level48.json from the course descriptions
+in content/courses/levels.json: a curving track with its waypoint path, the group's spawn points,
+timed traps (the trap prefabs), cutters and loose obstacles, action triggers with their geometry,
+stop points, the finish with its end places and the finish camera's marker, the race camera on
+its camera path, the set pieces and pickups of the level's slots (a ship or gunmen at the finish, a
+drone attack, coins, a slow-motion or drift zone on a stretch, props), the race controller with the
 pedal, the blast sensor that rides with the group, and the level manager. Run it from the project
 folder; the scene files are what the game reads. `--check` writes nothing and lists the scenes that
 differ from the descriptions (exit 1 when any does); `--out DIR` writes the scenes into DIR instead."""
@@ -200,8 +202,9 @@ def lay_out(n, spec):
     point) into waypoints, stop points and places along the track."""
     spacing = spec.get("spacing", 12)
     z = FIRST_ITEM
-    traps, hazards, actions, stops = [], [], [], []
+    traps, hazards, actions, stops, stretches = [], [], [], [], []
     for seg in spec["segments"]:
+        start = z
         for k, item in enumerate(seg):
             if k:
                 z += spacing
@@ -219,11 +222,153 @@ def lay_out(n, spec):
                 raise ValueError("Level%d: unknown segment item '%s'" % (n, item))
         w = math.ceil((z + BEFORE_STOP) / STEP)
         stops.append(w)
+        stretches.append((start, z, w * STEP))
         z = w * STEP + AFTER_STOP
     # the finish lies 6.5 m past waypoint N - 3, at least 16 m after the last stop point
     waypoints = math.ceil((stops[-1] * STEP + 16 - 6.5) / STEP) + 3
-    return {"racers": spec["racers"], "finishCam": spec.get("finishCam", True), "waypoints": waypoints, "swing": spec.get("swing", 0),
-            "wave": spec.get("wave", 0.05), "stops": stops, "traps": traps, "hazards": hazards, "actions": actions}
+    return {"racers": spec["racers"], "waypoints": waypoints, "swing": spec.get("swing", 0),
+            "wave": spec.get("wave", 0.05), "stops": stops, "traps": traps, "hazards": hazards, "actions": actions,
+            "stretches": stretches, "slots": spec.get("slots", [])}
+
+
+# ---- set pieces and pickups ----------------------------------------------------------------------
+
+PREFABS = "content/prefabs"
+
+
+def curve_point(wps, at):
+    """The point `at` waypoints along the racers' path curve (the Catmull-Rom spline through the
+    waypoints, ends mirrored), so pickups lie on the line the runners follow."""
+    i = max(0, min(int(at), len(wps) - 2))
+    t = at - i
+    pts = [wps[0]] + list(wps) + [wps[-1]]
+    x, z = catmull(pts[i], pts[i + 1], pts[i + 2], pts[i + 3], t)
+    return r(x), r(z)
+
+
+def stretch_span(spec, k):
+    """Where stretch k lies along the track (metres): from the stop point (or start line) before it to
+    its own stop point, and the place of its first item."""
+    first, _, stop = spec["stretches"][k]
+    begin = spec["stops"][k - 1] * STEP if k else 0.0
+    return begin, first, stop
+
+
+def placed(prefab, name, wps, z, across=0.0, **extra):
+    """A prefab instance `across` metres to the right of the path at `z` metres, facing along the track."""
+    (x, zz), rot = at_path(wps, z / STEP)
+    c, s = math.cos(math.radians(rot)), math.sin(math.radians(rot))
+    obj = {"prefab": prefab, "name": name, "position": [r(x + across * c), 0, r(zz - across * s)],
+           "rotation": [0, rot, 0]}
+    obj.update(extra)
+    return obj
+
+
+def rerooted(value, root):
+    """A prefab's JSON with its references, written from the prefab's root, written from `root` instead."""
+    if isinstance(value, dict):
+        if set(value) == {"ref"}:
+            return {"ref": root + "/" + value["ref"]}
+        return {k: rerooted(v, root) for k, v in value.items()}
+    if isinstance(value, list):
+        return [rerooted(v, root) for v in value]
+    return value
+
+
+def prefab_children(name, root, leave_out=()):
+    """The children of a prefab file but those named in `leave_out`, placed under the scene object
+    `root`: a variant of the prefab composed in the scene."""
+    with open(os.path.join(PREFABS, name + ".json")) as f:
+        return [rerooted(c, root) for c in json.load(f)["children"] if c.get("name") not in leave_out]
+
+
+def drone_attack(spec, wps, k):
+    """Two enemies step up beside stretch k, far enough apart that the drone deals with one at a time,
+    and the drone circles over the stretch. The zone that sets the drone on them (`DroneSight`) rides
+    with the race camera, so the attack comes as the group does and plays in front of the camera,
+    whenever the player gets there."""
+    begin, _, stop = stretch_span(spec, k)
+    length = stop - begin
+    enemies = []
+    for i, f in enumerate((0.2, 0.8)):
+        # each steps 5 m to its right, up to the track's edge, soon after the level loads
+        enemies.append(placed("Enemy", "Enemy%d" % (i + 1), wps, begin + f * length, across=-9.0,
+                              components=[{"type": "TrapTweenScript", "startDelay": r(1 + 0.6 * i)}]))
+    drone = placed("Drone", "DroneAttack", wps, begin + 0.5 * length)
+    del drone["prefab"]
+    drone["children"] = prefab_children("DroneAttack", "DroneAttack", leave_out=("Zone",))
+    sight = {"prefab": "DroneSight", "name": "DroneSight", "components": [{
+        "type": "KillEnemies", "drone": {"ref": "DroneAttack/Drone"}, "blastParticle": {"ref": "DroneAttack/Blast"},
+        "beam": {"ref": "DroneAttack/Beam"}}]}
+    return [{"name": "Enemies", "children": enemies}, drone], [sight]
+
+
+def coins(spec, wps, k):
+    """A line of coins along the runners' line through stretch k, one every 2.5 m."""
+    begin, _, stop = stretch_span(spec, k)
+    row, z = [], begin + 4
+    while z <= stop - 4:
+        x, zz = curve_point(wps, z / STEP)
+        row.append({"prefab": "Coin", "name": "Coin%d" % (len(row) + 1), "position": [x, 0, zz]})
+        z += 2.5
+    return [{"name": "Coins", "children": row}], []
+
+
+def slow_motion(spec, wps, k):
+    """A slow-motion curtain a few metres before stretch k's first trap: the first runner through it
+    slows the game for a look at the trap."""
+    begin, first, _ = stretch_span(spec, k)
+    return [placed("SlowMotionZone", "SlowMotionZone", wps, first - 4)], []
+
+
+def drift_zone(spec, wps, k):
+    """The drift area's marking at the start of stretch k; it changes colour once a runner has run over it."""
+    begin, _, _ = stretch_span(spec, k)
+    return [placed("DriftZone", "DriftZone", wps, begin + 8)], []
+
+
+STRETCH_SLOTS = {"DroneAttack": drone_attack, "Coins": coins, "SlowMotionZone": slow_motion, "DriftZone": drift_zone}
+# Slots the runner levels cannot play yet, left out of the scenes: the boost gauge speeds up the race
+# controller's single player racer (`playerCar`), which a level of runners does not have, and nothing
+# on a runner's course fills the gauge.
+NOT_PLAYABLE = {"Boost"}
+FINISH_SLOTS = {"ShipFinish", "GunmenFinish", "Props"}
+
+
+def ship_finish(finish, rot):
+    """The pier and the ship in place of the finish line: the racers board it and it sails away over
+    the water beyond the track's end."""
+    return {"prefab": "ShipFinish", "name": "ShipFinish", "position": [finish[0], 0, finish[1]], "rotation": [0, rot, 0],
+            "children": [{"name": "Water", "position": [40, 0.01, 70], "components": [
+                {"type": "MeshRenderer", "mesh": {"generator": "Plane", "width": 220, "depth": 120, "subdivisions": 4},
+                 "materials": ["Water"]}]}]}
+
+
+def beyond(finish, rot, ahead, across=0.0):
+    c, s = math.cos(math.radians(rot)), math.sin(math.radians(rot))
+    return [r(finish[0] + ahead * s + across * c), 0, r(finish[1] + ahead * c - across * s)]
+
+
+def gunmen_finish(finish, rot):
+    """The bunker the finishers shoot at, 26 m beyond the finish line and facing it, and two crates in
+    the line of fire that their bullets break."""
+    return [{"prefab": "GunMenTarget", "name": "GunMen", "position": beyond(finish, rot, 26), "rotation": [0, r(rot + 180), 0]},
+            {"prefab": "CrateProp", "name": "Crate1", "position": beyond(finish, rot, 16, -1.1), "rotation": [0, rot, 0]},
+            {"prefab": "CrateProp", "name": "Crate2", "position": beyond(finish, rot, 16, 1.1), "rotation": [0, rot, 0]}]
+
+
+def finish_props(finish, rot):
+    """Spinning logs and crates on either side of the finish, clear of the track and the end places."""
+    props = []
+    for side, sign in (("L", -1), ("R", 1)):
+        log = {"prefab": "SpinningLog", "name": "Log" + side, "position": beyond(finish, rot, 3, sign * 7), "rotation": [0, rot, 0]}
+        log["position"][1] = 0.6
+        props.append(log)
+        props.append({"prefab": "CrateProp", "name": "Crate" + side, "position": beyond(finish, rot, 9, sign * 7.5),
+                      "rotation": [0, r(rot + 15 * sign), 0]})
+        props.append({"prefab": "CrateProp", "name": "Crate" + side + "2", "position": beyond(finish, rot, 10.5, sign * 8.6),
+                      "rotation": [0, r(rot - 20 * sign), 0]})
+    return [{"name": "Props", "children": props}]
 
 
 def check_course(n, spec):
@@ -244,6 +389,23 @@ def check_course(n, spec):
         raise ValueError("Level%d: the last stop point is past the finish" % n)
     if spec["racers"] not in SPAWNS:
         raise ValueError("Level%d: groups are of 4, 5 or 6 racers" % n)
+    for slot in spec.get("slots", []):
+        kind, where = slot.get("slot"), slot.get("where")
+        if where == "finish":
+            if kind not in FINISH_SLOTS:
+                raise ValueError("Level%d: '%s' is not a set piece of the finish" % (n, kind))
+        elif kind in STRETCH_SLOTS or kind in NOT_PLAYABLE:
+            if not isinstance(where, int) or "stretches" not in spec:
+                raise ValueError("Level%d: slot '%s' needs a stretch of a course given as segments" % (n, kind))
+            if not 0 <= where < len(spec["stretches"]):
+                raise ValueError("Level%d: slot '%s' names stretch %d of %d" % (n, kind, where + 1, len(spec["stretches"])))
+            if kind == "DroneAttack" and hang_gaps(spec):
+                raise ValueError("Level%d: the drone's enemies stand beside the track, on the ground: not on a raised deck" % n)
+        else:
+            raise ValueError("Level%d: unknown slot '%s' at %r" % (n, kind, where))
+    finishes = [s["slot"] for s in spec.get("slots", []) if s.get("where") == "finish" and s["slot"] != "Props"]
+    if len(finishes) > 1:
+        raise ValueError("Level%d: one finish set piece at most, not %s" % (n, " and ".join(finishes)))
 
 
 def level(n, spec):
@@ -283,13 +445,25 @@ def level(n, spec):
     actions = action_objects(spec, wps)
     if actions:
         course.append({"name": "Actions", "children": actions})
+    slots = spec.get("slots", [])
+    at_finish = {s["slot"] for s in slots if s["where"] == "finish"}
+    camera_extras = []
+    for slot in slots:
+        if slot["where"] != "finish" and slot["slot"] not in NOT_PLAYABLE:
+            objs, on_camera = STRETCH_SLOTS[slot["slot"]](spec, wps, slot["where"])
+            course += objs
+            camera_extras += on_camera
     fin_a, fin_b = wps[-3], wps[-2]
     finish = (r(fin_a[0] + 0.65 * (fin_b[0] - fin_a[0])), r(fin_a[1] + 0.65 * STEP))
+    fin_rot = heading(fin_a, fin_b)
+    if "GunmenFinish" in at_finish:
+        course += gunmen_finish(finish, fin_rot)
+    if "Props" in at_finish:
+        course += finish_props(finish, fin_rot)
     racers = spec["racers"]
     ends = [{"name": "End%d" % (i + 1), "position": [r(finish[0] + 2.2 * (i - (racers - 1) / 2)), 0,
                                                       r(finish[1] + 7.2 + 1.5 * (i % 2))]} for i in range(racers)]
     spawns = [{"name": "Spawn%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(SPAWNS[racers])]
-    extra = (end_z - 90) * 0.35
     if gaps:
         ground = {"name": "Ground", "position": [0, -6, r(end_z / 2)], "components": [
             {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [80, 1, end_z + 90]},
@@ -302,34 +476,42 @@ def level(n, spec):
             {"type": "MeshRenderer", "mesh": {"generator": "Plane", "width": 160, "depth": end_z + 170, "subdivisions": 4},
              "materials": ["Ground"]}]}
     # The finish camera's marker: where the race camera looks from at the finish, above and behind it.
-    finish_cam = [] if not spec.get("finishCam", True) else [
-        {"name": "FinishCam", "tag": "FinishCam", "position": [finish[0], 4, r(finish[1] - 6)],
-         "rotation": [0, heading(fin_a, fin_b), 0]}]
+    finish_cam = [{"name": "FinishCam", "tag": "FinishCam", "position": [finish[0], 4, r(finish[1] - 6)],
+                   "rotation": [0, fin_rot, 0]}]
+    if "ShipFinish" in at_finish:
+        finish_objs = [ship_finish(finish, fin_rot)]
+    else:
+        finish_objs = [
+            {"name": "EndPoints", "children": ends},
+            {"name": "Finish", "tag": "FinishPoint", "layer": 2, "position": [finish[0], 0, finish[1]],
+             "rotation": [0, fin_rot, 0], "components": [
+                 {"type": "BoxCollider", "isTrigger": True, "center": [0, 2.0, 0], "size": [12, 4, 1]},
+                 {"type": "FinishPointScript", "endPoints": [{"ref": "EndPoints/End%d" % (i + 1)} for i in range(racers)]},
+                 box(6, 0.03, 0.4, "PropPink")],
+             "children": [
+                 {"name": "PostLeft", "position": [-3.6, 1.5, 0], "components": [box(0.3, 3, 0.3, "Steel")]},
+                 {"name": "PostRight", "position": [3.6, 1.5, 0], "components": [box(0.3, 3, 0.3, "Steel")]},
+                 {"name": "Banner", "position": [0, 3.1, 0], "components": [box(7.5, 0.5, 0.2, "PropPink")]}]}]
+    # The race camera rides its own path (here along the racers' path) at the last racer's place on
+    # it, behind and above the group; the game flow and the race controller drive it from there.
+    camera = {"prefab": "RaceCamera", "position": [1, 7, -8], "components": [
+        {"type": "CamPathScript", "camWaypoints": [{"ref": "CamPath/CP%d" % i} for i in range(len(wps))]}]}
+    if camera_extras:
+        camera["children"] = camera_extras
+    racer = "GunRacer" if "GunmenFinish" in at_finish else "Racer"
     return {"name": "Level%d" % n, "objects": [
-        {"name": "CameraRig", "position": [1, r(36 + extra), r(-18 - extra * 0.6)], "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "rotation": [47, 0, 0], "components": [
-                {"type": "Camera", "fieldOfView": 58, "nearClipPlane": 0.3, "farClipPlane": 300, "clearFlags": "Skybox"}]}]},
+        camera,
         {"name": "Sun", "position": [0, 10, 0], "rotation": [50, 30, 0], "components": [
             {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]},
         ground,
         {"name": "Track", "children": track},
         {"name": "Path", "children": [{"name": "WP%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(wps)]},
+        {"name": "CamPath", "children": [{"name": "CP%d" % i, "position": [x, 0, z]} for i, (x, z) in enumerate(wps)]},
         {"name": "Spawns", "children": spawns},
-    ] + traps + stops + course + [
-        {"name": "EndPoints", "children": ends},
-        {"name": "Finish", "tag": "FinishPoint", "layer": 2, "position": [finish[0], 0, finish[1]],
-         "rotation": [0, heading(fin_a, fin_b), 0], "components": [
-             {"type": "BoxCollider", "isTrigger": True, "center": [0, 2.0, 0], "size": [12, 4, 1]},
-             {"type": "FinishPointScript", "endPoints": [{"ref": "EndPoints/End%d" % (i + 1)} for i in range(racers)]},
-             box(6, 0.03, 0.4, "PropPink")],
-         "children": [
-             {"name": "PostLeft", "position": [-3.6, 1.5, 0], "components": [box(0.3, 3, 0.3, "Steel")]},
-             {"name": "PostRight", "position": [3.6, 1.5, 0], "components": [box(0.3, 3, 0.3, "Steel")]},
-             {"name": "Banner", "position": [0, 3.1, 0], "components": [box(7.5, 0.5, 0.2, "PropPink")]}]},
-    ] + finish_cam + [
+    ] + traps + stops + course + finish_objs + finish_cam + [
         {"name": "Race", "components": [{
             "type": "TweenController", "totalNumberOfPlayers": racers, "lookAtCube": {"prefab": "LookTarget"},
-            "oppTemplate": {"prefab": "Racer"}, "touchpad": {"ref": "Canvas/Pedal"},
+            "oppTemplate": {"prefab": racer}, "touchpad": {"ref": "Canvas/Pedal"},
             "waypoints": [{"ref": "Path/WP%d" % i} for i in range(len(wps))], "oppCars": [{} for _ in range(racers)],
             "spawnPoints": [{"ref": "Spawns/Spawn%d" % i} for i in range(racers)]}]},
         # The blast sensor rides ahead of the group and marks the trap a continue blows up.

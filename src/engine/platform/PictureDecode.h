@@ -1,8 +1,8 @@
-// Decoding pictures that come from outside (downloads): stills (PNG, JPEG, GIF's first frame) and
-// animated GIFs with their frame delays, through stb_image on both toolchains. Everything is checked
-// against limits before any pixel is decoded, so a hostile file cannot ask for gigabytes: the size
-// and the frame count come from the file's own headers (a GIF's blocks are walked first, which also
-// catches a truncated file), and the decoded total is capped as well.
+// Decoding pictures that come from outside (downloads): stills (PNG and JPEG through stb_image, a
+// GIF's first frame) and animated GIFs with their frame delays (our own GIF decoder, GifDecode.cpp).
+// Everything is checked against limits before any pixel is decoded, so a hostile file cannot ask
+// for gigabytes: the size and the frame count come from the file's own headers (a GIF's blocks are
+// walked first, which also catches a truncated file), and the decoded total is capped as well.
 #pragma once
 
 #include <cstddef>

@@ -12,75 +12,75 @@ const std::string& Wrapped(const std::vector<std::string>& table, int index) {
 
 const std::vector<std::string> LevelDiscription::levleDiscription = {
     // Training Yard
-    "Hold to send your runners, let go to stop them. Get the whole squad past the swinging bar.",
-    "Two blades sweep the path. Wait for the green light, then hold and run.",
-    "The yard's last test: three traps in a row. Keep the squad together at every stop.",
-    // Harbour Gates
-    "The harbour gates slam shut in turns. Time your runs between them.",
-    "Crates swing from the cranes above the quay. Run while they swing away.",
-    "A laser fence guards the pier. Cross it when it blinks off.",
-    // Rooftops
-    "Vault the vents and leap the gaps between the rooftops.",
-    "Fans spin on every roof. Release your runners one by one through the gaps.",
-    "A helicopter watches the roofs. Reach the landing pad before it lands.",
-    // Factory Floor
-    "Presses stamp down on the line. Run in the gaps between the strokes.",
-    "Saws slide across the conveyor. Near misses fill your fever bar.",
-    "The furnace doors open and close. Use a blast charge if you are stuck.",
-    // Canal Run
-    "Barges block the towpath in turns. Hold only while the way is clear.",
-    "Lock gates swing shut across the canal. Wait for green on each one.",
-    "Bridges rise and fall. Cross them while they are down.",
-    // Night Market
-    "Stall shutters drop without warning. Watch the lights and run on green.",
-    "Lanterns swing low over the alley. Duck past them one runner at a time.",
-    "The market closes tonight: every trap at once. Bring the whole squad home.",
-    // Quarry
-    "Boulders roll down the ramp. Send runners between them.",
-    "Drills pound the ground ahead. Keep clear while they strike.",
-    "The quarry blasts on a timer. Cross before the charges go off.",
-    // Ice Station
-    "Icicles fall from the station roof. Watch the warning lights.",
-    "Snow ploughs sweep the runway. Run behind them, never ahead.",
-    "The station's gates freeze shut in turns. Get everyone through.",
-    // Jungle Ruins
-    "Stone blades swing in the old temple. Wait for them to pass.",
-    "Spikes rise from the temple floor. Run when they sink.",
-    "The idol's hall is guarded by every trap. Use your jetpack to fly over.",
-    // Desert Base
-    "Turrets sweep the sand. Move while they look away.",
-    "A drone patrols the base. Stay out of its beam.",
-    "Gunmen guard the gate. Reach the finish with the whole squad.",
-    // Sky Bridges
-    "The bridges sway high above the city. Hold steady and cross in turns.",
-    "Wind fans push across the walkways. Release runners between the gusts.",
-    "The last bridge breaks apart behind you. Keep running and do not stop.",
-    // Subway
-    "Trains rush past the platforms. Cross only when the light is green.",
-    "Doors slide shut along the tunnel. Time each release.",
-    "The subway's power rails spark on and off. Jump them when they are dark.",
-    // Space Port
-    "Rocket exhausts fire across the launch pad. Wait for each burn to end.",
-    "Laser gates pulse in the hangar. Near misses earn blast charges.",
-    "Launch day: the whole port is live. Fly over what you cannot run past.",
-    // Volcano
-    "Lava jets burst from the rocks. Run while they are quiet.",
-    "Rock crushers guard the crater path. Time your runs between the blows.",
-    "The volcano is waking. Get the squad across before it erupts.",
-    // Fortress
-    "The fortress gates drop like guillotines. Only green means go.",
-    "Cannons sweep the courtyard. Run behind the shots.",
-    "The keep's hall is a maze of blades. Keep the squad tight.",
-    // Final Run
-    "Every trap you have beaten returns. Stay calm and hold only on green.",
-    "The finish is in sight but the course fights back. Use every charge you have.",
-    "The last run. Bring all your runners over the line to complete the game.",
+    "Hold to send your runners, let go to stop them. Pass the two gates.",
+    "A sliding gate, blades and a hammer. Wait for green, then hold.",
+    "The yard's last test: four traps in a row. Keep all six together.",
+    // Gates and Blades
+    "Five sliding gates, one before each stop. Wait for green, then hold.",
+    "The gates lift and drop in turn. Run under them only while they are up.",
+    "Spinning blades guard every stretch. Send your five through the gaps.",
+    // First Moves
+    "Hammers pound the path, with a step, a gap and a vault between.",
+    "Carriers sweep the track. Send your runners in behind them, then vault.",
+    "Spikes rise in a wave: run in behind it. Jump the bar and the box.",
+    // Carts, Beams and Rams
+    "Carts patrol the track. Knock the boxes aside and slip past the carts.",
+    "Beams close across the track. Pass them open, and run up the wall.",
+    "Rams punch across the path. Crawl under the roof and get all six past.",
+    // Pipes and Cutters
+    "Rows of pipes rise from the floor. Cross when they sink.",
+    "Cutters sweep the track, with no lights to warn you. A drone clears the enemies.",
+    "Sliding and lifting gates back to back, and a ledge to climb.",
+    // Mixing It Up
+    "Blades and hammers together. Grab the coins on the second stretch.",
+    "Carriers and spikes, with a cutter between. Take them one at a time.",
+    "Carts and beams. Hang from the ledge, drop, and knock the boxes aside.",
+    // To the Harbour
+    "Rams, pipes and a cutter. Time slows down on the third stretch.",
+    "Gates, blades and a cutter. Get all six aboard the ship.",
+    "The long ledge: hop, turn, climb and hang free, between the traps.",
+    // Under Fire
+    "Spikes, carts and beams, closer together. Hold only when it is clear.",
+    "Rams, pipes and cutters. On the last stretch, a drone strikes the enemies.",
+    "Three traps to a stop. At the finish, open fire on the bunker.",
+    // Rows of Three
+    "Carriers, spikes and carts in a row. Take them one by one.",
+    "A beam, a ram and pipes. Run over the drift marking and light it up.",
+    "The long ledge between mixed traps. Four runners, no room for mistakes.",
+    // Tighter Still
+    "Five stretches, with the traps packed tighter. Wait for green every time.",
+    "Gates, rams and beams. Jump the bar and push through the boxes.",
+    "Ledges with a trap after each. Then run for the ship.",
+    // Every Trap
+    "Every kind of trap in one course. Four runners against them all.",
+    "Every trap again, for six. Past the finish, take aim at the bunker.",
+    "The long ledge and five stretches of traps. Take each as it comes.",
+    // Six Stops
+    "Six stops to reach. On the third stretch, the drone clears the enemies.",
+    "Two rams around a sliding gate, and six stops to reach.",
+    "Two ledges and six stops. Bring all four to the ship.",
+    // Seven Stops
+    "Seven stops now. Run the wall, vault the boxes, and send no one early.",
+    "Pipes, carriers and rams. At the finish, shoot down the bunker.",
+    "The long ledge, for a group of six. Keep them close.",
+    // Closer Still
+    "The traps come closer still. Time slows down on the fifth stretch.",
+    "Two cutters among the traps. Near the end, a drone hunts the enemies.",
+    "Every ledge is followed by two traps. Then board the ship.",
+    // Four in a Row
+    "Four traps to a stop. Hold only when the way is clear.",
+    "Hammers, spikes, carts and carriers. Then fire at the bunker.",
+    "The long ledge and a climb, among beams, rams and blades.",
+    // The Last Run
+    "Eight stops, the longest run yet. The drone clears the third stretch.",
+    "Everything, closest together. Hold for the shortest moments.",
+    "The last course: every trap and every move. Then sail home on the ship.",
 };
 
 const std::vector<std::string> LevelDiscription::levelHeading = {
-    "Training Yard", "Harbour Gates", "Rooftops",   "Factory Floor", "Canal Run",  "Night Market",
-    "Quarry",        "Ice Station",   "Jungle Ruins", "Desert Base", "Sky Bridges", "Subway",
-    "Space Port",    "Volcano",       "Fortress",   "Final Run",
+    "Training Yard", "Gates and Blades", "First Moves", "Carts, Beams and Rams", "Pipes and Cutters",
+    "Mixing It Up", "To the Harbour", "Under Fire", "Rows of Three", "Tighter Still", "Every Trap",
+    "Six Stops", "Seven Stops", "Closer Still", "Four in a Row", "The Last Run",
 };
 
 const std::string& LevelDiscription::MissionOf(int playingLevelNum) {

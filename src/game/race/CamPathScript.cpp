@@ -17,8 +17,8 @@
 #include "core/Time.h"
 #include "core/Transform.h"
 #include "game/character/CharStateScript.h"
+#include "game/flow/UiManager.h"
 #include "game/race/CarPositionStatus.h"
-#include "game/race/RaceStarter.h"
 #include "game/race/TweenController.h"
 #include "game/setpieces/Ship.h"
 #include "reflect/Registry.h"
@@ -173,8 +173,8 @@ void CamPathScript::OnDestroy() {
 }
 
 bool CamPathScript::StartScreenShowing() {
-    const RaceStarter* starter = RaceStarter::instance.get();
-    return starter && !starter->startRace;
+    const UiManager* ui = UiManager::instance.get();
+    return ui && !ui->startRace;
 }
 
 bool CamPathScript::GroupAboardShip() {

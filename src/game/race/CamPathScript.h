@@ -115,7 +115,7 @@ public:
     void OnDestroy() override;
     static void Bind(TypeBuilder<CamPathScript>& b);
 
-    /// The start screen is up: the scene's race starter exists and has not started the race.
+    /// The start screen is up: the game-flow controller exists and has not taken the start press.
     static bool StartScreenShowing();
     /// Every racer of the group has boarded a vehicle finish, which carries them off.
     static bool GroupAboardShip();

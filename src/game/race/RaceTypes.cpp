@@ -7,7 +7,6 @@
 #include "game/race/OppXmovementScript.h"
 #include "game/race/OpponentTrapDetector.h"
 #include "game/race/OpponentsNameScript.h"
-#include "game/race/RaceStarter.h"
 #include "game/race/RankPalleteScript.h"
 #include "game/race/RankingManager.h"
 #include "game/race/RacerRef.h"
@@ -33,7 +32,6 @@ void RegisterRaceTypes() {
     RegisterComponent<OpponentTrapDetector, Behaviour>("OpponentTrapDetector", &OpponentTrapDetector::Bind);
     RegisterComponent<OppXmovementScript, Behaviour>("OppXmovementScript", &OppXmovementScript::Bind);
     RegisterComponent<CamPathScript, Behaviour>("CamPathScript", &CamPathScript::Bind);
-    RegisterComponent<RaceStarter, Behaviour>("RaceStarter", &RaceStarter::Bind);
     RegisterComponent<CarBodyScript, Behaviour>("CarBodyScript", &CarBodyScript::Bind);
     RegisterRecord<RankingManager::RaceCarRank>("RankingManager.RaceCarRank", &RankingManager::RaceCarRank::Bind);
     RegisterComponent<RankingManager, Behaviour>("RankingManager", &RankingManager::Bind);

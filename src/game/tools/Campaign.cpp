@@ -18,6 +18,7 @@
 #include "core/Scene.h"
 #include "core/Time.h"
 #include "game/tools/ContentLint.h"
+#include "game/tools/InputRecord.h"
 #include "platform/Prefs.h"
 #include "platform/SceneRunner.h"
 
@@ -32,6 +33,7 @@ constexpr double kReachSeconds = 60;     // from the loader, game time to reach 
 constexpr int kFrameLimit = 1 << 30;     // the runner is stepped by hand; its own limit is never met
 const char* const kCoinsKey = "totalCoins";
 const char* const kLevelKey = "currentLevel";
+const char* const kMapScene = "LevelProgression";
 
 /// The level scene on show, 0 when none.
 int LevelOnShow() {
@@ -70,8 +72,11 @@ std::string FreshDataDir() {
 /// One game from the loader, followed level by level.
 class Game {
 public:
-    Game(const CampaignOptions& o, std::string dataDir, uint32_t seed)
-        : options_(o), dataDir_(std::move(dataDir)), seed_(seed), player_(o.policy) {}
+    Game(const CampaignOptions& o, std::string dataDir, uint32_t seed, InputRecord* record = nullptr)
+        : options_(o), dataDir_(std::move(dataDir)), seed_(seed), player_(o.policy), record_(record) {}
+
+    /// The runner's clock when the game stopped.
+    double endClock() const { return endClock_; }
 
     /// Plays from the loader with `level` saved as reached, appending a result per level ended,
     /// until `last` is over, a level is lost or the game goes astray. Returns false with `error`
@@ -92,8 +97,14 @@ public:
         double began = 0, beganUnscaled = 0, deadline = Time::time + kReachSeconds;
         int coinsBefore = 0;
         bool ok = true;
+        bool wonLast = false;
         while (ok) {
             player_.Act(Time::time);
+            if (record_ && !record_->Capture((runner.frame() + 1) * kDt, error)) {
+                runner.Finish();
+                LogToStderr(true);
+                return false;
+            }
             if (Status stepped = runner.Step(); !stepped) {
                 *error = stepped.ToString();
                 runner.Finish();
@@ -101,7 +112,7 @@ public:
                 return false;
             }
             const double now = Time::time;
-            // The level just ended stays on show under its end screens until the map loads.
+            // The level just ended stays on show behind its end screens until the game moves on.
             if (int shown = LevelOnShow(); shown != playing && shown != 0 && shown != ended) {
                 if (shown != expected) {  // the game went elsewhere: start again at the one expected
                     if (options_.verbose) err << "the game showed level " << shown << " for " << expected << "\n";
@@ -131,21 +142,46 @@ public:
             results.push_back(r);
             err << Line(r) << "\n" << std::flush;
             ok = r.result == "won" && playing < options_.last;
+            wonLast = r.result == "won" && !ok;
             expected = playing + 1;
             ended = playing;
             playing = 0;
             deadline = now + kOnwardsSeconds;
         }
+        if (record_ && wonLast && !PlayOnToTheMap(runner, error)) {
+            runner.Finish();
+            LogToStderr(true);
+            return false;
+        }
+        endClock_ = runner.clock();
         runner.Finish();
         LogToStderr(true);
         return true;
     }
 
 private:
+    /// After the last win the record goes on through the screens that follow it (an advert, the
+    /// level-complete screen) until the level map shows, or for kOnwardsSeconds of the clock.
+    bool PlayOnToTheMap(SceneRunner& runner, std::string* error) {
+        const double until = runner.clock() + kOnwardsSeconds;
+        for (;;) {
+            const Scene* active = SceneManager::GetActiveScene();
+            if ((active && active->name == kMapScene) || runner.clock() >= until) return true;
+            player_.Act(Time::time);
+            if (!record_->Capture((runner.frame() + 1) * kDt, error)) return false;
+            if (Status stepped = runner.Step(); !stepped) {
+                *error = stepped.ToString();
+                return false;
+            }
+        }
+    }
+
     const CampaignOptions& options_;
     std::string dataDir_;
     uint32_t seed_;
     CampaignPlayer player_;
+    InputRecord* record_;
+    double endClock_ = 0;
 };
 
 }  // namespace
@@ -197,11 +233,24 @@ int RunCampaign(const CampaignOptions& in, std::ostream& out, std::ostream& err)
 
     auto wallStart = std::chrono::steady_clock::now();
     std::vector<LevelResult> results;
+    std::optional<InputRecord> record;
+    if (!o.record.empty()) record.emplace(o.record);
+    double recordSeconds = 0;
     for (int next = o.first; next <= o.last;) {
-        Game game(o, dataDir, seed);
+        const bool recording = record && next == o.first;
+        if (record && !recording)
+            err << "holdrun campaign: --record: the game starts again from the loader at level " << next << "; "
+                << record->file() << " holds the first game only\n";
+        Game game(o, dataDir, seed, recording ? &*record : nullptr);
         std::string error;
         size_t before = results.size();
-        if (!game.Play(next, results, err, &error)) {
+        bool played = game.Play(next, results, err, &error);
+        if (played && recording) {
+            recordSeconds = game.endClock();
+            played = record->Write(&error);
+            if (!played) error = "--record: " + error;
+        }
+        if (!played) {
             err << "holdrun campaign: " << error << "\n";
             if (ownData) fs::remove_all(dataDir, ec);
             return 2;
@@ -234,6 +283,8 @@ int RunCampaign(const CampaignOptions& in, std::ostream& out, std::ostream& err)
     summary["crashes"] = crashes;
     summary["gameSeconds"] = game;
     summary["wallSeconds"] = wall;
+    if (record)
+        summary["record"] = {{"file", record->file()}, {"events", record->size()}, {"seconds", recordSeconds}};
     out << summary.dump() << "\n";
     return won == static_cast<int>(results.size()) ? 0 : 1;
 }

@@ -6,6 +6,12 @@
 // A level ends "won", "crashed" (the policy gave up after a crash) or "timeout". A lost level does
 // not stop the campaign: the game starts again from the loader with the next level saved as the
 // one reached, as a player's save that had got that far would.
+//
+// With a record file the player's pointer events of the first game go into it as the input
+// timeline of `holdrun sim` (InputRecord), and after the last level's win the game plays on until
+// the level map shows; the summary then has "record": {"file", "events", "seconds"}, and
+// `holdrun sim Loader --input FILE --seconds SECONDS` on a data folder like the campaign's (the
+// same seed) plays the same game. A game started again after a lost level is not in the file.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,7 @@ struct CampaignOptions {
     int first = 1;                   ///< first level played
     int last = 0;                    ///< last level played; 0 = the last of the build list
     Policy policy = Policy::bot;
+    std::string record;              ///< "" or a file for the player's events as an input timeline
     std::string dataDir;             ///< saved settings and log; "" = a fresh folder, removed after
     std::string contentDir;          ///< default the project's content/
     std::optional<uint32_t> seed;

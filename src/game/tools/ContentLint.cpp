@@ -20,6 +20,12 @@
 #include "game/levels/LevelDiscription.h"
 #include "game/race/FinishPointScript.h"
 #include "game/race/TweenController.h"
+#include "game/setpieces/GunManManager.h"
+#include "game/setpieces/KillEnemies.h"
+#include "game/setpieces/Ship.h"
+#include "game/traps/CoinScript.h"
+#include "game/traps/DriftAreaTrigger.h"
+#include "game/traps/SlowMotion.h"
 #include "physics/Collider.h"
 #include "reflect/Json.h"
 #include "reflect/SceneLoader.h"
@@ -414,6 +420,70 @@ private:
             for (size_t i = 0; i < fp->endPoints.size(); ++i)
                 if (!fp->endPoints[i]) add(at + "/" + std::to_string(i), "end point is not set");
         }
+        LintSetPieces(all, controllers.empty() ? nullptr : controllers[0], places, add);
+    }
+
+    /// What the set pieces and pickups of a level need to play: a ship for a ship finish, guns for a
+    /// shooting finish, enemies for the drone, and a collider tagged "Player" for the pickups to meet.
+    template <class AddFn>
+    void LintSetPieces(const std::vector<GameObject*>& all, const TweenController* race, const Places& places,
+                       AddFn& add) {
+        std::vector<Ship*> ships;
+        bool shipFinish = false, enemies = false;
+        for (GameObject* go : all) {
+            for (Ship* ship : go->GetComponents<Ship>()) ships.push_back(ship);
+            enemies = enemies || go->CompareTag("Enemy");
+        }
+        for (GameObject* go : all) {
+            auto* fp = go->GetComponent<FinishPointScript>();
+            if (!fp || !fp->ship) continue;
+            shipFinish = true;
+            if (ships.empty())
+                add(places.Of(fp) + "/ship", "finish '" + go->Path() + "' is a ship finish but the level has no Ship");
+        }
+        for (Ship* ship : ships) {
+            if (!shipFinish)
+                add(places.Of(ship), "Ship '" + ship->gameObject()->Path() + "' has no ship finish to board it from");
+            if (ship->wayPoints.size() < 2)
+                add(places.Of(ship) + "/wayPoints", "the ship's path needs at least two points");
+        }
+        const GameObject* racer = race ? race->oppTemplate.get() : nullptr;
+        const CharStateScript* character = racer ? racer->GetComponent<CharStateScript>() : nullptr;
+        for (GameObject* go : all) {
+            for (GunManManager* gunmen : go->GetComponents<GunManManager>()) {
+                if (!gunmen->hideObject) add(places.Of(gunmen) + "/hideObject", "no target for the finishers to aim at");
+                if (!character) continue;
+                const bool shoot = gunmen->shouldShoot;
+                if (shoot && (!character->gun || !character->bulletParticle))
+                    add(places.Of(race) + "/oppTemplate", "racer template '" + racer->name +
+                                                              "' has no gun and bullet effect for the shooting finish");
+                if (!shoot && !character->SampleBox)
+                    add(places.Of(race) + "/oppTemplate", "racer template '" + racer->name +
+                                                              "' has no box to carry at the carrying finish");
+            }
+            for (KillEnemies* zone : go->GetComponents<KillEnemies>()) {
+                if (!zone->drone) add(places.Of(zone) + "/drone", "no drone to send at the enemies");
+                if (!enemies) add(places.Of(zone), "no object tagged \"Enemy\" for the drone to attack");
+            }
+        }
+        if (!race || PlayerColliderOn(race->playerCar.car.get()) || PlayerColliderOn(racer)) return;
+        for (GameObject* go : all) {
+            const Component* pickup = go->GetComponent<CoinScript>();
+            if (!pickup) pickup = go->GetComponent<SlowMotion>();
+            if (!pickup) pickup = go->GetComponent<DriftAreaTrigger>();
+            if (pickup)
+                add(places.Of(pickup), "'" + go->Path() + "' reacts only to a collider tagged \"Player\", and racer template '" +
+                                           (racer ? racer->name : std::string("(none)")) + "' carries none");
+        }
+    }
+
+    /// Whether the object or one below it has a collider on an object tagged "Player".
+    static bool PlayerColliderOn(const GameObject* go) {
+        if (!go) return false;
+        if (go->CompareTag("Player") && !go->GetComponents<Collider>().empty()) return true;
+        for (Transform* t : go->transform()->children())
+            if (PlayerColliderOn(t->gameObject())) return true;
+        return false;
     }
 
     /// The race controller's content; returns the group's size.

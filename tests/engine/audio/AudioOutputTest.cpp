@@ -3,6 +3,8 @@
 // volume and pause, time scale 0); no device means a silent game and one log line.
 #include <gtest/gtest.h>
 
+#include "support/Files.h"
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -35,9 +37,7 @@ protected:
     void SetUp() override {
         InitEngine();
         Runtime::Get().Reset();
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("hr-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".wav"))
-                    .string();
+        path_ = (tmp_.path() / "heard.wav").string();
         source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
         source->playOnAwake = false;
     }
@@ -60,6 +60,7 @@ protected:
     }
 
     AudioSource* source = nullptr;
+    test::TempDir tmp_{"audio"};
     std::string path_;
 };
 

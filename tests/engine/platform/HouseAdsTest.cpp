@@ -15,6 +15,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "support/Ok.h"
+#include "support/Files.h"
 
 namespace hr::test {
 namespace {
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         ASSERT_TRUE(test::Ok(Content::SetDir(kContent)));
-        logPath_ = (std::filesystem::temp_directory_path() / ("holdrun-ads-" + std::to_string(::getpid()) + ".jsonl")).string();
+        logPath_ = (tmp_.path() / "ads.jsonl").string();
         std::filesystem::remove(logPath_);
         settings_.logPath = logPath_;
         settings_.bannerPrefab = "TestBanner";
@@ -59,6 +60,7 @@ protected:
     }
 
     HouseAdSettings settings_;
+    test::TempDir tmp_{"house-ads"};
     std::string logPath_;
 };
 

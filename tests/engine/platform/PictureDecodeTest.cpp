@@ -8,6 +8,7 @@
 #include <array>
 #include <random>
 
+#include "GifFiles.h"
 #include "GifWriter.h"
 #include "PngWriter.h"
 
@@ -98,13 +99,21 @@ std::string FlatGif(int w, int h, int frames) {
     return gif.Finish();
 }
 
-// Each file is refused before decoding, with the source and the reason in the problem.
+// Each file is refused, with the source and the reason in the problem; nothing is read or written
+// outside the file or the pictures (the sanitizer build runs this too).
 TEST(PictureDecode, OversizedOrBrokenGifsAreRefusedWithTheReason) {
     std::string good = FlatGif(8, 8, 3);
     std::string badCodeSize = good;
     badCodeSize[badCodeSize.find('\x2C') + 10] = 12;  // the first frame's LZW code size
     std::string unknownBlock = good;
     unknownBlock[unknownBlock.find('\x2C')] = '\x07';
+    const std::string flat = GifWriter::EncodeImageData(std::vector<uint8_t>(16, 1), 2);
+    std::string noPalette = OneFrame(4, 4, flat);
+    noPalette[10] = char(noPalette[10] & 0x7F);
+    noPalette.erase(13, 12);  // the 4 colours
+    GifWriter offset(4, 4, kPalette);
+    GifFrame far = Patch(65535, 0, 65535, 4, 0, 1);
+    offset.AddRawFrame(far, flat);
     struct Case {
         const char* name;
         std::string bytes;
@@ -120,6 +129,17 @@ TEST(PictureDecode, OversizedOrBrokenGifsAreRefusedWithTheReason) {
         {"empty", "", "not a GIF"},
         {"bad code size", badCodeSize, "bad code size"},
         {"unknown block", unknownBlock, "unknown block"},
+        {"code past the table", OneFrame(4, 4, Codes(2, {{4, 3}, {1, 3}, {7, 3}})), "LZW code 7 beyond its table of 6"},
+        {"a string code right after a clear", OneFrame(4, 4, Codes(2, {{4, 3}, {6, 3}})), "LZW code 6"},
+        {"a string code after a later clear", OneFrame(4, 4, Codes(2, {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {7, 3}})),
+         "LZW code 7 beyond its table of 6"},
+        {"no width", OneFrame(0, 4, flat), "has no pixels (0x4)"},
+        {"no height", OneFrame(4, 0, flat), "has no pixels (4x0)"},
+        {"past the right edge", OneFrame(5, 4, flat), "lies outside the picture"},
+        {"offset past 65535", offset.Finish(), "lies outside the picture"},
+        {"code size 0", OneFrame(4, 4, std::string(1, '\0') + flat.substr(1)), "bad code size"},
+        {"code size 12", OneFrame(4, 4, std::string(1, '\x0C') + flat.substr(1)), "bad code size"},
+        {"no colour table", noPalette, "has no colour table"},
     };
     for (const Case& c : cases) {
         Result<Picture> p = DecodeGif(c.bytes, "https://promo.test/pictures/x.gif");

@@ -11,6 +11,7 @@
 #include "platform/SceneRunner.h"
 #include "support/Ok.h"
 #include "support/Recorder.h"
+#include "support/Files.h"
 #include "tween/Tween.h"
 
 namespace hr::test {
@@ -89,7 +90,8 @@ std::string RunScene(const std::string& dataDir) {
 TEST(Reset, ASceneRunAfterAResetDumpsTheSameAsTheFirstRun) {
     RegisterTestTypes();
     RegisterComponent<Restless, Behaviour>("Restless", &Restless::Bind);
-    const std::string dataDir = (std::filesystem::temp_directory_path() / ("hr-reset-" + std::to_string(::getpid()))).string();
+    test::TempDir tmp("reset");
+    const std::string dataDir = tmp.str();
     const std::string first = RunScene(dataDir);
     // The run ends mid-flight: a slowed clock, a tween half done, particles alive, a key held.
     ASSERT_FALSE(first.empty());

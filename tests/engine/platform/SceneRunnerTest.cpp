@@ -11,6 +11,7 @@
 #include "support/JsonLines.h"
 #include "support/Recorder.h"
 #include "support/Ok.h"
+#include "support/Files.h"
 
 namespace hr::test {
 namespace {
@@ -21,7 +22,7 @@ class Runner : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        dataDir_ = (std::filesystem::temp_directory_path() / ("holdrun-runner-" + std::to_string(::getpid()))).string();
+        dataDir_ = (tmp_.path() / "data").string();
     }
     void TearDown() override {
         RuntimeTest::TearDown();
@@ -35,6 +36,7 @@ protected:
         return o;
     }
     static std::vector<json> Lines(const std::string& text) { return ParseJsonLines(text); }
+    test::TempDir tmp_{"runner"};
     std::string dataDir_;
 };
 

@@ -9,6 +9,7 @@
 #include "reflect/Json.h"
 #include "support/JsonLines.h"
 #include "support/Recorder.h"
+#include "support/Files.h"
 
 namespace hr::test {
 namespace {
@@ -42,8 +43,8 @@ TEST_F(Services, HapticsPlayWhileSwitchedOnAndAreCountedEitherWay) {
 }
 
 TEST_F(Services, AnalyticsEventsAreJsonLinesWrittenAtTheEndOfTheFrame) {
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("holdrun-analytics-" + std::to_string(::getpid()) + ".jsonl")).string();
+    test::TempDir tmp("analytics");
+    std::string path = (tmp.path() / "analytics.jsonl").string();
     std::filesystem::remove(path);
     ASSERT_TRUE(Analytics::Open(path));
     Frame();

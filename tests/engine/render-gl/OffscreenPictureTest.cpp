@@ -13,6 +13,7 @@
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 #include "support/Ok.h"
+#include "support/Files.h"
 
 namespace hr {
 namespace {
@@ -32,7 +33,7 @@ protected:
         ShotOptions o;
         o.run.scene = std::string(HR_FIXTURES_DIR) + "/render/" + fixture;
         o.run.contentDir = contentDir;
-        o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
+        o.run.dataDir = tmp_.str();
         o.at = at;
         o.width = kW, o.height = kH;
         ASSERT_TRUE(test::Ok(TakeShot(o, &shot_)));
@@ -78,6 +79,7 @@ protected:
         for (int y = y0; y <= y1; ++y) s.bar += At(column, y).r / 255.0f;
         return s;
     }
+    test::TempDir tmp_{"render-gl"};
     ShotResult shot_;
 };
 
@@ -249,11 +251,11 @@ TEST_F(OffscreenPicture, RepeatedMeshesShareDrawCalls) {
 }
 
 TEST_F(OffscreenPicture, AShotWritesThePictureItDrew) {
-    std::string file = (std::filesystem::temp_directory_path() / "hr-render-gl-shot.png").string();
+    std::string file = (tmp_.path() / "shot.png").string();
     std::filesystem::remove(file);
     ShotOptions o;
     o.run.scene = std::string(HR_FIXTURES_DIR) + "/render/Checks.json";
-    o.run.dataDir = (std::filesystem::temp_directory_path() / "hr-render-gl-test").string();
+    o.run.dataDir = tmp_.str();
     o.width = 64, o.height = 96;
     o.out = file;
     ASSERT_TRUE(test::Ok(TakeShot(o)));

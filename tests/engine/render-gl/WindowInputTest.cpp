@@ -14,6 +14,7 @@
 
 // X's headers last: their macros (None, True, ...) would spoil ours.
 #include "support/WindowSession.h"
+#include "support/Files.h"
 
 namespace hr {
 namespace {
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "no X server for the window test: " << why_;
         window_ = std::make_unique<test::WindowSession>();
-        std::string dataDir = (std::filesystem::temp_directory_path() / "hr-window-test").string();
+        std::string dataDir = tmp_.str();
         ASSERT_EQ(window_->Open(server_->display(), std::string(HR_FIXTURES_DIR) + "/render/KeyHold.json", dataDir), "");
         Run(10);
     }
@@ -50,6 +51,7 @@ protected:
 
     static inline test::Xvfb* server_ = nullptr;
     static inline std::string why_;
+    test::TempDir tmp_{"window"};
     std::unique_ptr<test::WindowSession> window_;
 };
 

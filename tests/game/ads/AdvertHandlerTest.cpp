@@ -16,6 +16,7 @@
 #include "support/Recorder.h"
 #include "ui/RectTransform.h"
 #include "support/Ok.h"
+#include "support/Files.h"
 
 namespace hr::game {
 namespace {
@@ -30,8 +31,7 @@ protected:
         test::RegisterTestTypes();
         Runtime::Get().Reset();
         ASSERT_TRUE(test::Ok(Content::SetDir(Content::DefaultDir())));
-        logPath_ = (std::filesystem::temp_directory_path() / ("holdrun-handler-" + std::to_string(::getpid()) + ".jsonl"))
-                       .string();
+        logPath_ = (tmp_.path() / "ads.jsonl").string();
         std::filesystem::remove(logPath_);
         settings_.logPath = logPath_;
     }
@@ -65,6 +65,7 @@ protected:
     }
 
     HouseAdSettings settings_;
+    hr::test::TempDir tmp_{"handler"};
     std::string logPath_;
 };
 

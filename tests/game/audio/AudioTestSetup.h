@@ -12,6 +12,7 @@
 #include "game/audio/SoundManager.h"
 #include "platform/Prefs.h"
 #include "support/Ok.h"
+#include "support/Files.h"
 
 namespace hr::test {
 
@@ -23,9 +24,7 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Runtime::Get().Reset();
-        prefsFile_ = (std::filesystem::temp_directory_path() /
-                      ("hr-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json"))
-                         .string();
+        prefsFile_ = (tmp_.path() / "prefs.json").string();
         std::filesystem::remove(prefsFile_);
         ASSERT_TRUE(test::Ok(Prefs::Open(prefsFile_)));
     }
@@ -46,6 +45,7 @@ protected:
     }
     static game::SoundManager* m() { return game::SoundManager::instance.get(); }
 
+    hr::test::TempDir tmp_{"sound"};
     std::string prefsFile_;
 };
 

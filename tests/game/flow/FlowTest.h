@@ -18,6 +18,7 @@
 #include "platform/Haptics.h"
 #include "platform/Prefs.h"
 #include "support/JsonLines.h"
+#include "support/Files.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -29,8 +30,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         Prefs::ResetForTests();
-        analytics_ = (std::filesystem::temp_directory_path() /
-                      ("holdrun-flow-" + std::to_string(::getpid()) + ".jsonl")).string();
+        analytics_ = (tmp_.path() / "analytics.jsonl").string();
         std::filesystem::remove(analytics_);
         Analytics::Open(analytics_);
     }
@@ -96,6 +96,7 @@ protected:
         return !ui->buttons.empty();
     }
 
+    hr::test::TempDir tmp_{"flow"};
     std::string analytics_;
 };
 

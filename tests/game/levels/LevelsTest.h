@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Files.h"
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -25,8 +27,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ASSERT_TRUE(Content::SetDir(LevelsContent()));
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hr-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = tmp_.path() / "data";
         std::filesystem::remove_all(dir_);
         ASSERT_TRUE(Prefs::Open((dir_ / "prefs.json").string()));
     }
@@ -64,6 +65,7 @@ protected:
         return -1;
     }
 
+    hr::test::TempDir tmp_{"levels"};
     std::filesystem::path dir_;
 };
 

@@ -63,7 +63,7 @@ TEST_F(RaceCamera, TheChaseSettlesBehindThePathPointAtItsHeightLookingAtTheTarge
 }
 
 TEST_F(RaceCamera, TheDriftStartsOnlyAfterMoreThanFourSecondsOnTheStartScreen) {
-    CameraCourse c = BuildCameraCourse({}, -1);
+    CameraCourse c = BuildCameraCourse({}, true);
     Frame();
     RunFor(3.95);
     EXPECT_FALSE(Tween::HasRunningTween(c.main()->gameObject()));
@@ -76,7 +76,7 @@ TEST_F(RaceCamera, TheDriftStartsOnlyAfterMoreThanFourSecondsOnTheStartScreen) {
     EXPECT_LT(c.camera->startWait, 4.1f + 1.0f / 60) << "the start-screen clock stops once past 4.1 s";
 
     // Once start is pressed the drift is over: the count-down reset brings the camera home.
-    c.starter->startButtonPressed();
+    c.startScreen->startButtonPressed();
     RunFor(1.5);
     EXPECT_TRUE(c.race->race);
     EXPECT_VEC_NEAR(c.main()->localPosition(), vec3::zero, 1e-5f);
@@ -91,7 +91,7 @@ TEST_F(RaceCamera, WithoutAStartScreenTheCameraNeverDrifts) {
 }
 
 TEST_F(RaceCamera, LookPointsComeInRandomOrderNeverTwiceInARow) {
-    CameraCourse c = BuildCameraCourse({}, -1);
+    CameraCourse c = BuildCameraCourse({}, true);
     Frame();
     const std::vector<Vector3> fixed = {{5, 3, 10}, {2, 0.5f, 0}, {-4.75f, 3, 9}, {-5, -0.25f, 2.7f}};
     ASSERT_EQ(c.camera->lookPoints.size(), 5u);
@@ -123,7 +123,7 @@ TEST_F(RaceCamera, LookPointsComeInRandomOrderNeverTwiceInARow) {
     EXPECT_VEC_NEAR(c.main()->localPosition(), goal, 0.05f);  // the next leg starts where this one ended
 
     // Once the race has started the destination stays put.
-    c.starter->startButtonPressed();
+    c.startScreen->startButtonPressed();
     RunFor(0.2);
     const int fixedPoint = c.camera->currentToPoint;
     for (int i = 0; i < 20; ++i) c.camera->changeToPoint();
@@ -324,26 +324,23 @@ TEST_F(RaceCamera, AfterTheGroupBoardsAVehicleTheCameraRidesOnToThePathsEnd) {
     EXPECT_FLOAT_EQ(c.camera->pathPercentage, 1);
 }
 
-TEST_F(RaceCamera, TheStarterPressesStartAMomentAfterLoadingAndStartsTheRaceAfterTheCountDown) {
-    CameraCourse c = BuildCameraCourse({}, 1);
+TEST_F(RaceCamera, TheStartScreensPressAndCountDownStartTheRaceAndResetTheCamera) {
+    CameraCourse c = BuildCameraCourse({}, true);
     c.camera->height = 12;  // as if a view change had raised it
     Frame();
-    RunFor(0.95);
+    RunFor(1);
     EXPECT_FALSE(c.race->startEffectCalled);
     EXPECT_TRUE(CamPathScript::StartScreenShowing());
-    RunFor(0.1);
-    ASSERT_TRUE(c.starter->pressed);
+    c.startScreen->startButtonPressed();
     EXPECT_TRUE(c.race->startEffectCalled) << "the start press sends the first racer";
     EXPECT_TRUE(c.race->oppCars[0].carPos->allowMove);
-    EXPECT_TRUE(c.starter->startRace);
-    EXPECT_FALSE(CamPathScript::StartScreenShowing());
+    Frame();
+    EXPECT_FALSE(CamPathScript::StartScreenShowing()) << "a frame after the press";
     EXPECT_FALSE(c.race->race) << "the race flag waits for the count-down";
     RunFor(0.15);
     EXPECT_TRUE(c.race->race);
     RunFor(1.2);
     EXPECT_FLOAT_EQ(c.camera->height, 7) << "the count-down end reset the camera";
-    c.starter->startButtonPressed();  // a second press does nothing
-    EXPECT_EQ(c.race->currentOpp, 0);
 }
 
 TEST_F(RaceCamera, WithoutAFinishCamMarkerTheStartSaysSoAndStopsThere) {

@@ -1,5 +1,6 @@
-// The showcase course as `holdrun sim` plays it: it starts by itself, and with the space bar held
-// from 1 s the group runs to the finish or into a crash, and the final dump shows which.
+// The showcase course as `holdrun sim` plays it: it opens on the game's start screen, and with a
+// click on the start button and the space bar held from 1 s the group runs to the finish or into a
+// crash, and the final dump shows which.
 #include <filesystem>
 #include <sstream>
 
@@ -8,7 +9,6 @@
 #include "core/Content.h"
 #include "game/GameTest.h"
 #include "game/race/CamPathScript.h"
-#include "game/race/RaceStarter.h"
 #include "game/race/TweenController.h"
 #include "platform/SceneRunner.h"
 #include "support/JsonLines.h"
@@ -26,7 +26,7 @@ const nlohmann::json* FieldsOf(const nlohmann::json& object, const std::string& 
     return nullptr;
 }
 
-TEST_F(Showcase, HoldingTheSpaceBarFromOneSecondEndsAtTheFinishOrInACrashTheDumpShows) {
+TEST_F(Showcase, StartedAndHeldFromOneSecondItEndsAtTheFinishOrInACrashTheDumpShows) {
     const std::string data = (std::filesystem::temp_directory_path() / ("holdrun-showcase-" + std::to_string(::getpid()))).string();
     RunnerOptions o;
     o.scene = Content::DefaultDir() + "/scenes/Showcase.json";
@@ -53,7 +53,7 @@ TEST_F(Showcase, HoldingTheSpaceBarFromOneSecondEndsAtTheFinishOrInACrashTheDump
     }
     runner.Finish();
     std::filesystem::remove_all(data);
-    EXPECT_NEAR(startedAt, 1.0 + 1.0 / 60 + 0.1, 2.0 / 60) << "start pressed at 1 s, the race flag after the count-down";
+    EXPECT_NEAR(startedAt, 1.0 + 1.0 / 60 + 0.1, 2.0 / 60) << "the start button clicked at 1 s, the race flag after the count-down";
     EXPECT_TRUE(behindTheGroup);
 
     const std::vector<nlohmann::json> lines = hr::test::ParseJsonLines(out.str());

@@ -53,6 +53,13 @@ const Case kCases[] = {
     // A dangling waypoint is the loader's to report; the race check does not repeat it as unset.
     {"scenes/Level13.json", "/objects/6/components/0/waypoints/1",
      "dangling reference: no object at path 'Path/WP9' (object Race)"},
+    // What the set pieces and pickups need to play.
+    {"scenes/Level15.json", "/objects/5/components/1/ship", "finish 'Finish' is a ship finish but the level has no Ship"},
+    {"scenes/Level16.json", "/objects/6/components/0/oppTemplate",
+     "racer template 'Runner' has no gun and bullet effect for the shooting finish"},
+    {"scenes/Level17.json", "/objects/7/components/1",
+     "'Coin' reacts only to a collider tagged \"Player\", and racer template 'Runner' carries none"},
+    {"scenes/Level18.json", "/objects/8/components/1", "no object tagged \"Enemy\" for the drone to attack"},
     // The build list and the level tables.
     {"build.json", "/scenes/17", "no scene \"Level14\" ({content}/scenes/Level14.json not found)"},
     {"text/voices.json", "/lines", "no intro voice \"IntroConv/Conv11\" for Level11"},
