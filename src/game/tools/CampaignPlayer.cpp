@@ -3,6 +3,7 @@
 #include "game/tools/CampaignPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -170,7 +171,7 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
         const bool out = status && status->allowMove && !status->trackFinished && state && !state->crashed;
         TracedRun& run = runs_[i];
         if (out && !run.out) {
-            run = TracedRun{true, sight_.ForetellRun(tc, static_cast<int>(i), 0), 0, 0, {0, 0, 0}};
+            run = TracedRun{true, sight_.ForetellRun(tc, static_cast<int>(i), 0), 0, 0, {0, 0, 0}, 0, 0};
         } else if (!out && run.out) {
             char buf[160];
             std::snprintf(buf, sizeof buf, "  %s racer %zu ran as foretold within %.2f m (worst %.2f s in, at z %.1f)\n",
@@ -185,6 +186,15 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
                                    [](const std::pair<double, Vector3>& p, double t) { return p.first < t; });
         if (it == run.foretold.end()) continue;
         const float off = Distance(Vector3{it->second.x, 0, it->second.z}, Vector3{at.x, 0, at.z});
+        // Where off: the foretold point nearest the racer, how far aside and how many seconds away.
+        float aside = 1e9f;
+        double lag = 0;
+        for (const auto& [when, p] : run.foretold) {
+            const float d = Distance(Vector3{p.x, 0, p.z}, Vector3{at.x, 0, at.z});
+            if (d < aside) aside = d, lag = now_ - when;
+        }
+        if (std::abs(lag) > std::abs(run.lag)) run.lag = lag;
+        run.aside = std::max(run.aside, aside);
         if (off > run.worst) {
             run.worst = off;
             run.worstAt = now_ - run.foretold.front().first;
@@ -378,7 +388,8 @@ void CampaignPlayer::TraceCrash() const {
             *trace_ << "    racer " << i << " at " << where << " "
                     << (nearest ? nearest->gameObject()->Path() : std::string("no deadly part"));
             if (i < runs_.size() && runs_[i].out)
-                *trace_ << ", " << runs_[i].worst << " m off its foretold run so far";
+                *trace_ << ", " << runs_[i].worst << " m off its foretold run so far (" << runs_[i].aside
+                        << " m aside, " << runs_[i].lag << " s late at worst)";
             *trace_ << "\n";
         }
     }

@@ -97,6 +97,8 @@ private:
         float worst = 0;
         double worstAt = 0;
         Vector3 where{0, 0, 0};
+        float aside = 0;  // farthest from every foretold point
+        double lag = 0;   // most seconds behind (or ahead of) the foretold moment at its nearest point
     };
     std::vector<TracedRun> runs_;  // per racer, while traced
 };
