@@ -381,21 +381,28 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         // Out from its release to its stop point: an action may hold it still on the way.
         const bool out = status && status->isRunning && !status->trackFinished && state && !state->crashed;
         const bool crashed = state && state->crashed;
-        const std::vector<Vector3> points = PathPoints(racer.finalPath);
+        // The racer's path, taken once as it sets off.
+        if (out && !f.out) f.points = PathPoints(racer.finalPath);
+        const std::vector<Vector3>& points = f.points;
         // Where along the path the racer's body is: an action's animation carries the body on
-        // while the racer's place on the path waits for the action's end.
+        // while the racer's place on the path waits for the action's end. Looked for a little
+        // behind and well ahead of where it was, coarsely and then finely.
         double fraction = racer.pathPercentage;
         const GameObject* model = state ? state->movingCharacter.get() : nullptr;
         if (out && model && points.size() >= 2) {
             const Vector3 body = model->transform()->position();
-            const double from = f.out ? f.fraction : fraction;
             double best = 1e30;
-            for (int k = -10; k <= 80; ++k) {
-                const double at = from + k * 1e-4;
-                const Vector3 off = PointOnPath(points, TweenController::Frac(float(at))) - body;
-                const double d = off.x * off.x + off.z * off.z;
-                if (d < best) best = d, fraction = at;
-            }
+            auto look = [&](double from, int first, int last, double step) {
+                double found = from;
+                for (int k = first; k <= last; ++k) {
+                    const double at = from + k * step;
+                    const Vector3 off = PointOnPath(points, TweenController::Frac(float(at))) - body;
+                    const double d = off.x * off.x + off.z * off.z;
+                    if (d < best) best = d, found = at;
+                }
+                return found;
+            };
+            fraction = look(look(f.out ? f.fraction : fraction, -2, 16, 5e-4), -4, 4, 1e-4);
         }
         const int region = RegionOf(fraction);
         // The action's cost as far as the racer took it (a crash on the way cuts it short).

@@ -90,6 +90,7 @@ private:
         double extra = 0;    // seconds since it reached that action
         Cost lost;           // and how many metres past the action its body was at each of them
         bool whole = false;  // it came into the region by taking the action
+        std::vector<Vector3> points;  // its path
     };
     template <class F>
     bool Foretold(const TweenController& race, int index, double delay, F&& meets) const;

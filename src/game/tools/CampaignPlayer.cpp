@@ -33,6 +33,7 @@ constexpr double kContinueWait = 15;      // seconds the bot waits for the conti
 constexpr double kBareCourse = 1.0;       // seconds without game-flow screens that make a course a bare one
 constexpr double kLook = 0.1;             // seconds between two looks for a control that is to come up
 constexpr double kResumeDelay = 1.0;      // from the continue to the crashed racers running on
+constexpr int kOnwardsFrames = 6;         // frames between two looks for the control leading on
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
 constexpr double kPatience = 60;          // seconds the bot waits for a safe moment before sending anyway:
                                           // two traps of loops a little apart (4.4 s and 4.8 s) come
@@ -205,6 +206,8 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
 
 void CampaignPlayer::Onwards(double) {
     if (real_ - tappedAt_ < kTapGap) return;
+    // The screens between levels are looked over every few frames, as a person glances at them.
+    if (++onwardsFrames_ % kOnwardsFrames != 0) return;
     for (const Onward& o : kOnwards)
         if (GameObject* go = ControlFor(o.method, o.component)) {
             tappedAt_ = real_;

@@ -87,6 +87,7 @@ private:
     double real_ = 0;             // real (unscaled) time: taps are a person's, and an advert may stop the game
     double tappedAt_ = -1e9;      // in real time
     double lookedAt_ = -1e9;      // when a control to come up was last looked for, in real time
+    int onwardsFrames_ = 0;       // frames shown between levels, for looking over them now and then
     int progress_ = -1;           // the group's release state when the bot began to wait
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
