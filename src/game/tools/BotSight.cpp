@@ -28,6 +28,7 @@ constexpr int kPathSearch = 2000;       // points of the path looked at to place
 constexpr double kGlance = 0.5;         // seconds between two looks for new parts and traps
 constexpr double kRecheck = 1.0;        // seconds between two checks that a part's loop still holds
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
+constexpr double kRefindWhole = 2.0;    // and once the whole history kept has been searched in vain
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
 constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
@@ -196,6 +197,14 @@ void BotSight::Signal::FindPeriod() {
         best = (double(at) + frac) / double(k);
     }
     period = std::max(best, double(shortest)) * dt;
+}
+
+double BotSight::Signal::SearchGap() const {
+    if (period > 0) return kRecheck;
+    // A history as long as it is kept shows no new loop soon: a part that moves without one
+    // (carried along with the racers, say) is searched rarely.
+    const bool whole = !samples.empty() && samples.back().t - samples.front().t >= kKeepSeconds - 1;
+    return whole ? kRefindWhole : kRefind;
 }
 
 template <class F>
@@ -465,7 +474,7 @@ void BotSight::Observe(double now, const TweenController* race) {
             }
         }
         p.seen.Add(s, kKeepSeconds);
-        if (now - p.seen.periodAt >= (p.seen.period > 0 ? kRecheck : kRefind)) p.seen.FindPeriod();
+        if (now - p.seen.periodAt >= p.seen.SearchGap()) p.seen.FindPeriod();
     }
     // Traps and their stages.
     for (Trap& t : traps_) {
@@ -474,7 +483,7 @@ void BotSight::Observe(double now, const TweenController* race) {
         if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
         if (st) t.position = st->gameObject()->transform()->position();
         t.seen.Add({now, {stage}}, kKeepSeconds);
-        if (now - t.seen.periodAt >= (t.seen.period > 0 ? kRecheck : kRefind)) t.seen.FindPeriod();
+        if (now - t.seen.periodAt >= t.seen.SearchGap()) t.seen.FindPeriod();
     }
 }
 

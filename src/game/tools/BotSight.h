@@ -53,6 +53,8 @@ public:
         void Add(const Sample& s, double keepSeconds);
         /// Works out the loop from the samples (a part at rest loops every frame).
         void FindPeriod();
+        /// Seconds from one working out of the loop to the next.
+        double SearchGap() const;
         /// The samples that foretell time `t`, within `window` seconds: those a whole number of
         /// loops before it, or, with no loop known, every sample.
         template <class F>
