@@ -95,14 +95,24 @@ const char* PolicyName(Policy p) {
     return "";
 }
 
+namespace {
+
+/// Whether `go` is a usable widget bound to `method` (of `component`, when given).
+bool IsControlFor(GameObject* go, const std::string& method, const std::string& component) {
+    for (Button* b : go->GetComponents<Button>())
+        if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) return true;
+    for (EventTrigger* t : go->GetComponents<EventTrigger>())
+        for (const EventTriggerEntry& e : t->triggers)
+            if (t->enabled() && Binds(e.callback, method, component)) return true;
+    return false;
+}
+
+}  // namespace
+
 GameObject* CampaignPlayer::ControlFor(const std::string& method, const std::string& component) {
     GameObject* found = nullptr;
     VisitShown([&](GameObject* go) {
-        for (Button* b : go->GetComponents<Button>())
-            if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) found = go;
-        for (EventTrigger* t : go->GetComponents<EventTrigger>())
-            for (const EventTriggerEntry& e : t->triggers)
-                if (t->enabled() && Binds(e.callback, method, component)) found = go;
+        if (IsControlFor(go, method, component)) found = go;
         return found == nullptr;
     });
     return found;
@@ -116,6 +126,7 @@ void CampaignPlayer::NewLevel() {
     holding_ = false;
     gaveUp_ = false;
     held_ = nullptr;
+    startControl_ = nullptr;
     progress_ = -1;
 }
 
@@ -226,7 +237,13 @@ void CampaignPlayer::Start(double) {
     lookedAt_ = real_;
     const bool patient = policy_ == Policy::bot && now_ - waitingSince_ <= kPatience;
     // The game's start control; a bare course starts from its pedal.
-    if (GameObject* start = ControlFor("startButtonPressed")) {
+    // Once up, the start control stays where it is until pressed: it is looked for again only
+    // when it has gone.
+    GameObject* start = startControl_.get();
+    if (!start || !start->activeInHierarchy() || !IsControlFor(start, "startButtonPressed", ""))
+        start = ControlFor("startButtonPressed");
+    startControl_ = Ref<GameObject>(start);
+    if (start) {
         if (patient && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
         if (trace_) {
             *trace_ << "  " << Stamp(now_) << " start\n";

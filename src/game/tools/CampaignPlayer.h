@@ -91,6 +91,7 @@ private:
     int progress_ = -1;           // the group's release state when the bot began to wait
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
+    Ref<GameObject> startControl_;  // the start control, once found
     std::ostream* trace_ = nullptr;
     struct TracedRun {
         bool out = false;
