@@ -25,11 +25,11 @@ constexpr double kKeepSeconds = 24;     // history per part: two loops of the sl
 constexpr double kLongestLoop = 11;     // loops longer than this are not looked for
 constexpr double kShortestLoop = 0.05;  // shorter ones are a part at rest
 constexpr double kFirstWatch = 6;      // seconds a part is watched before its loop is trusted
-constexpr double kPlainSpeed = 7;       // every racer's speed factor
 constexpr int kPathSearch = 2000;       // points of the path looked at to place an action on it
 constexpr double kGlance = 0.5;         // seconds between two looks for new parts and traps
 constexpr double kRecheck = 1.0;        // seconds between two checks that a part's loop still holds
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
+constexpr double kRefindWhole = 2.0;    // and once the whole history kept has been searched in vain
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
 constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
@@ -205,6 +205,14 @@ void BotSight::Signal::FindPeriod() {
     period = std::max(best, double(shortest)) * dt;
 }
 
+double BotSight::Signal::SearchGap() const {
+    if (period > 0) return kRecheck;
+    // A history as long as it is kept shows no new loop soon: a part that moves without one
+    // (carried along with the racers, say) is searched rarely.
+    const bool whole = !samples.empty() && samples.back().t - samples.front().t >= kKeepSeconds - 1;
+    return whole ? kRefindWhole : kRefind;
+}
+
 template <class F>
 void BotSight::Signal::Foretell(double t, double window, F&& visit) const {
     if (samples.empty()) return;
@@ -245,9 +253,10 @@ void BotSight::Describe(std::ostream& out, const Vector3& near, float reach) con
         auto cost = actionTime_.find(a.kind);
         char buf[96];
         std::snprintf(buf, sizeof buf, "      action %s at %.4f: %s", ActionName(static_cast<ActionCatalogue>(a.kind)), a.fraction,
-                      cost == actionTime_.end() ? "cost not known" : "");
+                      cost == actionTime_.end() ? "not seen taken" : "");
         out << buf;
-        if (cost != actionTime_.end()) out << (cost->second.empty() ? 0.0 : cost->second.back().second) << " s";
+        if (cost != actionTime_.end() && !cost->second.empty())
+            out << cost->second.back().second << " m in " << cost->second.back().first << " s";
         out << "\n";
     }
 }
@@ -258,6 +267,7 @@ void BotSight::Clear() {
     parts_.clear();
     traps_.clear();
     actions_.clear();
+    instanceTime_.clear();
     actionsFound_ = false;
     follows_.clear();
     glancedAt_ = -1e9;
@@ -292,10 +302,25 @@ void BotSight::Glance() {
 
 namespace {
 
-/// The racers' fraction along the path per second at the speed every racer runs with, on a
-/// segment of the given speed factor.
-double PathRate(const TweenController& race, double control) {
-    return 70.0 / double(race.waypoints.size()) * 0.0001 * 60.0 * kPlainSpeed * control;
+
+/// The speed factor of the path segment a racer at `fraction` of the path `points` runs on, as the
+/// race controller sets it: the segment ending at the next waypoint, taken once the racer is within
+/// a metre of the waypoint before. A racer an action carries past a waypoint keeps the factor it
+/// had in the game; the time that costs (or gains) it is counted as the action's.
+double SegmentControl(const std::vector<Vector3>& points, double fraction, const Vector3& at) {
+    const int sections = static_cast<int>(points.size()) - 1;
+    if (sections < 1) return 0;
+    int i = std::clamp(static_cast<int>(std::floor(TweenController::Frac(float(fraction)) * sections)), 0, sections - 1);
+    if (i + 1 < sections && Distance(at, points[i + 1]) < 1) ++i;
+    const float length = Distance(points[i], points[i + 1]);
+    return length > 1e-5f ? 5.0 / length : 0;
+}
+
+std::vector<Vector3> PathPoints(const std::vector<Ref<Transform>>& path) {
+    std::vector<Vector3> points;
+    for (const Ref<Transform>& w : path)
+        if (w) points.push_back(w->position());
+    return points;
 }
 
 }  // namespace
@@ -328,17 +353,29 @@ void BotSight::FindActions(const TweenController& race) {
                 actions_.push_back({best, static_cast<int>(trigger->selectAction)});
             }
     std::sort(actions_.begin(), actions_.end(), [](const Action& a, const Action& b) { return a.fraction < b.fraction; });
+    // The path's length, so that what an action costs is kept by the metres past it, the same on
+    // every course.
+    pathLength_ = 0;
+    Vector3 last = PointOnPath(points, 0.f);
+    for (int k = 1; k <= kPathSearch; ++k) {
+        const Vector3 p = PointOnPath(points, float(double(k) / kPathSearch));
+        pathLength_ += Distance(p, last);
+        last = p;
+    }
 }
 
-double BotSight::CostAt(const Cost& cost, double past) {
-    if (cost.empty() || past <= cost.front().first) return 0;
-    auto it = std::lower_bound(cost.begin(), cost.end(), past,
+double BotSight::CostAt(const Cost& cost, double since) {
+    if (cost.empty()) return 0;
+    // Before the first sample: from the action on at the pace of that first step.
+    if (since <= cost.front().first)
+        return cost.front().second * (cost.front().first > 0 ? std::max(since, 0.0) / cost.front().first : 1);
+    auto it = std::lower_bound(cost.begin(), cost.end(), since,
                                [](const std::pair<double, double>& c, double v) { return c.first < v; });
     if (it == cost.end()) return cost.back().second;
     const auto& b = *it;
     const auto& a = *(it - 1);
     const double span = b.first - a.first;
-    return span > 0 ? a.second + (b.second - a.second) * (past - a.first) / span : b.second;
+    return span > 0 ? a.second + (b.second - a.second) * (since - a.first) / span : b.second;
 }
 
 int BotSight::RegionOf(double fraction) const {
@@ -359,12 +396,34 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         // Out from its release to its stop point: an action may hold it still on the way.
         const bool out = status && status->isRunning && !status->trackFinished && state && !state->crashed;
         const bool crashed = state && state->crashed;
-        const double fraction = racer.pathPercentage;
+        // The racer's path, taken once as it sets off.
+        if (out && !f.out) f.points = PathPoints(racer.finalPath);
+        const std::vector<Vector3>& points = f.points;
+        // Where along the path the racer's body is: an action's animation carries the body on
+        // while the racer's place on the path waits for the action's end. Looked for a little
+        // behind and well ahead of where it was, coarsely and then finely.
+        double fraction = racer.pathPercentage;
+        const GameObject* model = state ? state->movingCharacter.get() : nullptr;
+        if (out && model && points.size() >= 2) {
+            const Vector3 body = model->transform()->position();
+            double best = 1e30;
+            auto look = [&](double from, int first, int last, double step) {
+                double found = from;
+                for (int k = first; k <= last; ++k) {
+                    const double at = from + k * step;
+                    const Vector3 off = PointOnPath(points, TweenController::Frac(float(at))) - body;
+                    const double d = off.x * off.x + off.z * off.z;
+                    if (d < best) best = d, found = at;
+                }
+                return found;
+            };
+            fraction = look(look(f.out ? f.fraction : fraction, -2, 16, 5e-4), -4, 4, 1e-4);
+        }
         const int region = RegionOf(fraction);
         // The action's cost as far as the racer took it (a crash on the way cuts it short).
         if (f.out && f.whole && f.region >= 0 && (region != f.region || !out) && !f.lost.empty()) {
-            Cost& cost = actionTime_[actions_[f.region].kind];
-            if (!crashed || cost.empty() || cost.back().first < f.lost.back().first) cost = f.lost;
+            for (Cost* cost : {&actionTime_[actions_[f.region].kind], &instanceTime_[f.region]})
+                if (!crashed || cost->empty() || cost->back().first < f.lost.back().first) *cost = f.lost;
         }
         if (!out || crashed) {
             f = Follow{};
@@ -377,9 +436,8 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
             f.extra = 0;
             f.lost.clear();
         } else {
-            if (racer.speedControlFactor > 0) f.control = racer.speedControlFactor;
-            if (f.control > 0) f.extra += dt - (fraction - f.fraction) / PathRate(race, f.control);
-            if (f.region >= 0) f.lost.emplace_back(fraction - actions_[f.region].fraction, f.extra);
+            f.extra += dt;
+            if (f.region >= 0) f.lost.emplace_back(f.extra, (fraction - actions_[f.region].fraction) * pathLength_);
         }
         f.out = true;
         f.fraction = fraction;
@@ -422,7 +480,7 @@ void BotSight::Observe(double now, const TweenController* race) {
             }
         }
         p.seen.Add(s, kKeepSeconds);
-        if (now - p.seen.periodAt >= (p.seen.period > 0 ? kRecheck : kRefind)) p.seen.FindPeriod();
+        if (now - p.seen.periodAt >= p.seen.SearchGap()) p.seen.FindPeriod();
     }
     // Traps and their stages.
     for (Trap& t : traps_) {
@@ -431,7 +489,7 @@ void BotSight::Observe(double now, const TweenController* race) {
         if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
         if (st) t.position = st->gameObject()->transform()->position();
         t.seen.Add({now, {stage}}, kKeepSeconds);
-        if (now - t.seen.periodAt >= (t.seen.period > 0 ? kRecheck : kRefind)) t.seen.FindPeriod();
+        if (now - t.seen.periodAt >= t.seen.SearchGap()) t.seen.FindPeriod();
     }
 }
 
@@ -443,7 +501,7 @@ BotSight::Body BotSight::BodyOf(const GameObject* racer) {
     return {kRacerRadius, {std::begin(kRacerHeights), std::end(kRacerHeights)}, 0};
 }
 
-bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room) const {
+bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double window) const {
     const float reach = room.radius + kMargin;
     const ColliderBounds body{feet + kRacerCentre, Vector3{reach, 0.9f + kMargin, reach}};
     for (const Part& p : parts_) {
@@ -458,7 +516,7 @@ bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room) const 
         if (!Overlap(body, p.sweptMin, p.sweptMax)) continue;
         const Collider::LocalShape& shape = p.shape;
         bool meets = false;
-        p.seen.Foretell(t, kWindow, [&](const Signal::Sample& s) {
+        p.seen.Foretell(t, window, [&](const Signal::Sample& s) {
             if (meets || s.v[12] == 0) return;
             const Vector3 at{s.v[0], s.v[1], s.v[2]};
             const Vector3 right{s.v[3], s.v[4], s.v[5]}, forward{s.v[6], s.v[7], s.v[8]};
@@ -480,13 +538,13 @@ bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room) const 
     return false;
 }
 
-bool BotSight::MeetsRedTrap(const Vector3& racer, double t) const {
+bool BotSight::MeetsRedTrap(const Vector3& racer, double t, double window) const {
     for (const Trap& trap : traps_) {
         if (!trap.cycles) continue;  // a stage that never changes says nothing about timing
         Vector3 d = racer - trap.position;
         if (d.x * d.x + d.z * d.z > kTrapReach * kTrapReach) continue;
         bool red = false;
-        trap.seen.Foretell(t, kWindow, [&](const Signal::Sample& s) {
+        trap.seen.Foretell(t, window, [&](const Signal::Sample& s) {
             red = red || s.v[0] == float(static_cast<int>(TrapStatus::trapStage::RED));
         });
         if (red) return true;
@@ -498,9 +556,7 @@ template <class F>
 bool BotSight::Foretold(const TweenController& race, int index, double delay, bool wholeBody, F&& meets) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const TweenController::OppCar& racer = race.oppCars[index];
-    std::vector<Vector3> points;
-    for (const Ref<Transform>& w : racer.finalPath)
-        if (w) points.push_back(w->position());
+    const std::vector<Vector3> points = PathPoints(racer.finalPath);
     if (points.size() < 2 || race.waypoints.empty()) return false;
     double length = 0;
     for (size_t k = 1; k < points.size(); ++k) length += Distance(points[k - 1], points[k]);
@@ -513,15 +569,16 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
     const bool moves = status && status->allowMove;
     double fraction = moves || index == 0 ? racer.pathPercentage
                                           : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
-    int to = racer.toWayPointIndex;
-    double control = racer.speedControlFactor;
     // Where the run ends: a stop point still waiting for its group, or the finish.
     const std::vector<ColliderBounds>& ends = ends_;
     // The actions on the way hold the racer up by what they were seen to cost.
     int region = RegionOf(fraction);
     bool scouting = false;
     for (const Follow& f : follows_) scouting = scouting || f.out;
-    double held = 0;
+    // Past an action the racer's body goes as the last racer seen taking it went: so many metres
+    // past the action so many seconds after reaching it, until it reaches the next action.
+    const Cost* replay = nullptr;
+    double since = 0, from = 0;
     for (double run = 0; run <= kHorizon; run += kStep) {
         const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
         const double when = now_ + delay + run;
@@ -530,33 +587,33 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
             for (double side : {-along, along})
                 if (meets(PointOnPath(points, TweenController::Frac(float(fraction + side))), when)) return false;
         if (run > 0.2 && InAny(ends, at)) return true;
-        if (held > 0) {
-            held -= kStep;
-            continue;
+        if (replay) {
+            since += kStep;
+            if (since <= replay->back().first) {
+                fraction = from + CostAt(*replay, since) / pathLength_;
+                continue;
+            }
+            fraction = std::max(fraction, from + replay->back().second / pathLength_);
+            replay = nullptr;
         }
-        const double before = fraction;
-        fraction += kStep * perSecond * control;
-        // Past an action, the racer loses what the racers seen taking it lost, where they lost it.
+        fraction += kStep * perSecond * SegmentControl(points, fraction, at);
         for (int next = RegionOf(fraction); region < next;) {
             ++region;
             // An action not seen taken yet: a racer already out (the first of the group, sent
             // as a scout) shows what it costs; the others wait for that.
             if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return false;
-        }
-        if (region >= 0) {
-            auto cost = actionTime_.find(actions_[region].kind);
-            if (cost != actionTime_.end()) {
-                const double from = actions_[region].fraction;
-                const double lost = CostAt(cost->second, fraction - from) - CostAt(cost->second, std::max(before, from) - from);
-                if (lost >= 0) held += lost;
-                else fraction -= lost * perSecond * control;  // an action that carries it on
+            // This very action as a racer was seen taking it; else one of its kind elsewhere.
+            auto seen = instanceTime_.find(region);
+            if (seen == instanceTime_.end()) {
+                auto kind = actionTime_.find(actions_[region].kind);
+                replay = kind == actionTime_.end() || kind->second.empty() ? nullptr : &kind->second;
+            } else {
+                replay = seen->second.empty() ? nullptr : &seen->second;
             }
-        }
-        if (to >= 0 && to < static_cast<int>(points.size()) && Distance(at, points[to]) < 1) {
-            int from = to;
-            to = (to + 1) % static_cast<int>(points.size());
-            float length = Distance(points[from], points[to]);
-            control = length > 0 ? 5.0 / length : control;
+            if (replay) {
+                from = actions_[region].fraction;
+                since = 0;
+            }
         }
     }
     return true;
@@ -565,8 +622,9 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
 bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const Body body = BodyOf(race.oppCars[index].car.get());
-    return Foretold(race, index, delay, true,
-                    [&](const Vector3& at, double when) { return MeetsPart(at, when, body) || MeetsRedTrap(at, when); });
+    return Foretold(race, index, delay, true, [&](const Vector3& at, double when) {
+        return MeetsPart(at, when, body, kWindow) || MeetsRedTrap(at, when, kWindow);
+    });
 }
 
 std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {

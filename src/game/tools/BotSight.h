@@ -53,6 +53,8 @@ public:
         void Add(const Sample& s, double keepSeconds);
         /// Works out the loop from the samples (a part at rest loops every frame).
         void FindPeriod();
+        /// Seconds from one working out of the loop to the next.
+        double SearchGap() const;
         /// The samples that foretell time `t`, within `window` seconds: those a whole number of
         /// loops before it, or, with no loop known, every sample.
         template <class F>
@@ -74,8 +76,8 @@ private:
         Signal seen;          // stage
     };
     /// An action trigger on the course: where it lies along the racers' path and which action it
-    /// starts. A racer taking the action is held up (or carried on) by some time that the bot
-    /// learns from the racers it watches, the same for every trigger of that action.
+    /// starts. How a racer's body goes on past it the bot learns from the racers it watches: from
+    /// one taking this very trigger, else from the last one seen taking an action of its kind.
     struct Action {
         double fraction = 0;
         int kind = 0;
@@ -87,10 +89,10 @@ private:
         double fraction = 0;
         double at = 0;
         int region = -1;     // the last action it has passed, -1 before the first
-        double extra = 0;    // time it has lost since, against a plain run
-        Cost lost;           // and where along the way it lost it
-        double control = 0;  // its path segment's speed factor
+        double extra = 0;    // seconds since it reached that action
+        Cost lost;           // and how many metres past the action its body was at each of them
         bool whole = false;  // it came into the region by taking the action
+        std::vector<Vector3> points;  // its path
     };
     template <class F>
     bool Foretold(const TweenController& race, int index, double delay, bool wholeBody, F&& meets) const;
@@ -105,19 +107,22 @@ private:
         float along;                 // the balls are also this far ahead of and behind the point
     };
     static Body BodyOf(const GameObject* racer);
-    bool MeetsPart(const Vector3& feet, double t, const Body& body) const;
-    bool MeetsRedTrap(const Vector3& racer, double t) const;
+    bool MeetsPart(const Vector3& feet, double t, const Body& body, double window) const;
+    bool MeetsRedTrap(const Vector3& racer, double t, double window) const;
 
     std::vector<Part> parts_;
     std::vector<Trap> traps_;
     std::vector<ColliderBounds> ends_;  // where runs end: the stop points still to be used, the finish
     std::vector<Action> actions_;  // by fraction along the path
     bool actionsFound_ = false;
+    double pathLength_ = 0;  // metres
     std::vector<Follow> follows_;
-    /// What an action of each kind costs against a plain run: the time lost so far at each
-    /// fraction past the action, as the last racer seen taking it lost it.
-    static double CostAt(const Cost& cost, double past);
+    /// How a racer's body goes on past an action of each kind: the metres past it at each second
+    /// after reaching it, up to the next action, as the last racer seen taking it went.
+    static double CostAt(const Cost& cost, double since);
     std::map<int, Cost> actionTime_;
+    /// What each action of this course (by its place in actions_) cost the last racer seen taking it.
+    std::map<int, Cost> instanceTime_;
     double now_ = 0;
     double glancedAt_ = -1e9;  // when new parts and traps were last looked for
 };

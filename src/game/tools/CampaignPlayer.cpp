@@ -3,6 +3,7 @@
 #include "game/tools/CampaignPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -32,6 +33,7 @@ constexpr double kContinueWait = 15;      // seconds the bot waits for the conti
 constexpr double kBareCourse = 1.0;       // seconds without game-flow screens that make a course a bare one
 constexpr double kLook = 0.1;             // seconds between two looks for a control that is to come up
 constexpr double kResumeDelay = 1.0;      // from the continue to the crashed racers running on
+constexpr int kOnwardsFrames = 6;         // frames between two looks for the control leading on
 constexpr double kTapGap = 0.5;           // seconds between two taps on the screens between levels
 constexpr double kPatience = 60;          // seconds the bot waits for a safe moment before sending anyway:
                                           // two traps of loops a little apart (4.4 s and 4.8 s) come
@@ -93,14 +95,24 @@ const char* PolicyName(Policy p) {
     return "";
 }
 
+namespace {
+
+/// Whether `go` is a usable widget bound to `method` (of `component`, when given).
+bool IsControlFor(GameObject* go, const std::string& method, const std::string& component) {
+    for (Button* b : go->GetComponents<Button>())
+        if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) return true;
+    for (EventTrigger* t : go->GetComponents<EventTrigger>())
+        for (const EventTriggerEntry& e : t->triggers)
+            if (t->enabled() && Binds(e.callback, method, component)) return true;
+    return false;
+}
+
+}  // namespace
+
 GameObject* CampaignPlayer::ControlFor(const std::string& method, const std::string& component) {
     GameObject* found = nullptr;
     VisitShown([&](GameObject* go) {
-        for (Button* b : go->GetComponents<Button>())
-            if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) found = go;
-        for (EventTrigger* t : go->GetComponents<EventTrigger>())
-            for (const EventTriggerEntry& e : t->triggers)
-                if (t->enabled() && Binds(e.callback, method, component)) found = go;
+        if (IsControlFor(go, method, component)) found = go;
         return found == nullptr;
     });
     return found;
@@ -114,6 +126,7 @@ void CampaignPlayer::NewLevel() {
     holding_ = false;
     gaveUp_ = false;
     held_ = nullptr;
+    startControl_ = nullptr;
     progress_ = -1;
 }
 
@@ -170,7 +183,7 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
         const bool out = status && status->allowMove && !status->trackFinished && state && !state->crashed;
         TracedRun& run = runs_[i];
         if (out && !run.out) {
-            run = TracedRun{true, sight_.ForetellRun(tc, static_cast<int>(i), 0), 0, 0, {0, 0, 0}};
+            run = TracedRun{true, sight_.ForetellRun(tc, static_cast<int>(i), 0), 0, 0, {0, 0, 0}, 0, 0};
         } else if (!out && run.out) {
             char buf[160];
             std::snprintf(buf, sizeof buf, "  %s racer %zu ran as foretold within %.2f m (worst %.2f s in, at z %.1f)\n",
@@ -185,6 +198,15 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
                                    [](const std::pair<double, Vector3>& p, double t) { return p.first < t; });
         if (it == run.foretold.end()) continue;
         const float off = Distance(Vector3{it->second.x, 0, it->second.z}, Vector3{at.x, 0, at.z});
+        // Where off: the foretold point nearest the racer, how far aside and how many seconds away.
+        float aside = 1e9f;
+        double lag = 0;
+        for (const auto& [when, p] : run.foretold) {
+            const float d = Distance(Vector3{p.x, 0, p.z}, Vector3{at.x, 0, at.z});
+            if (d < aside) aside = d, lag = now_ - when;
+        }
+        if (std::abs(lag) > std::abs(run.lag)) run.lag = lag;
+        run.aside = std::max(run.aside, aside);
         if (off > run.worst) {
             run.worst = off;
             run.worstAt = now_ - run.foretold.front().first;
@@ -195,6 +217,8 @@ void CampaignPlayer::TraceRuns(const TweenController& tc) {
 
 void CampaignPlayer::Onwards(double) {
     if (real_ - tappedAt_ < kTapGap) return;
+    // The screens between levels are looked over every few frames, as a person glances at them.
+    if (++onwardsFrames_ % kOnwardsFrames != 0) return;
     for (const Onward& o : kOnwards)
         if (GameObject* go = ControlFor(o.method, o.component)) {
             tappedAt_ = real_;
@@ -213,7 +237,13 @@ void CampaignPlayer::Start(double) {
     lookedAt_ = real_;
     const bool patient = policy_ == Policy::bot && now_ - waitingSince_ <= kPatience;
     // The game's start control; a bare course starts from its pedal.
-    if (GameObject* start = ControlFor("startButtonPressed")) {
+    // Once up, the start control stays where it is until pressed: it is looked for again only
+    // when it has gone.
+    GameObject* start = startControl_.get();
+    if (!start || !start->activeInHierarchy() || !IsControlFor(start, "startButtonPressed", ""))
+        start = ControlFor("startButtonPressed");
+    startControl_ = Ref<GameObject>(start);
+    if (start) {
         if (patient && !sight_.SafeToSend(*tc, 0, kStartDelay)) return;
         if (trace_) {
             *trace_ << "  " << Stamp(now_) << " start\n";
@@ -378,7 +408,8 @@ void CampaignPlayer::TraceCrash() const {
             *trace_ << "    racer " << i << " at " << where << " "
                     << (nearest ? nearest->gameObject()->Path() : std::string("no deadly part"));
             if (i < runs_.size() && runs_[i].out)
-                *trace_ << ", " << runs_[i].worst << " m off its foretold run so far";
+                *trace_ << ", " << runs_[i].worst << " m off its foretold run so far (" << runs_[i].aside
+                        << " m aside, " << runs_[i].lag << " s late at worst)";
             *trace_ << "\n";
         }
     }

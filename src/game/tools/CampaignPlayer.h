@@ -87,9 +87,11 @@ private:
     double real_ = 0;             // real (unscaled) time: taps are a person's, and an advert may stop the game
     double tappedAt_ = -1e9;      // in real time
     double lookedAt_ = -1e9;      // when a control to come up was last looked for, in real time
+    int onwardsFrames_ = 0;       // frames shown between levels, for looking over them now and then
     int progress_ = -1;           // the group's release state when the bot began to wait
     double waitingSince_ = 0;
     Ref<GameObject> held_;  // the widget the pointer is down on
+    Ref<GameObject> startControl_;  // the start control, once found
     std::ostream* trace_ = nullptr;
     struct TracedRun {
         bool out = false;
@@ -97,6 +99,8 @@ private:
         float worst = 0;
         double worstAt = 0;
         Vector3 where{0, 0, 0};
+        float aside = 0;  // farthest from every foretold point
+        double lag = 0;   // most seconds behind (or ahead of) the foretold moment at its nearest point
     };
     std::vector<TracedRun> runs_;  // per racer, while traced
 };
