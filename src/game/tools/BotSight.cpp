@@ -117,7 +117,7 @@ namespace {
 
 /// The mean distance between the samples `lag` apart, from every `stride`-th sample on; above
 /// `give` (summed over all it would count) it stops early and returns that much or more.
-double LagError(const std::deque<BotSight::Signal::Sample>& samples, size_t lag, size_t stride, double give) {
+double LagError(const BotSight::Signal::Samples& samples, size_t lag, size_t stride, double give) {
     const size_t n = samples.size();
     const size_t count = (n - lag + stride - 1) / stride;
     const double limit = give * double(count);

@@ -6,7 +6,7 @@
 // path, its speed and the path's curve, up to the next stop point or the finish.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <map>
 #include <utility>
 #include <iosfwd>
@@ -44,7 +44,31 @@ public:
             double t;
             float v[kWidth];
         };
-        std::deque<Sample> samples;
+        /// Samples in time order in one block of memory (the loop search reads them many times
+        /// over): added at the back, dropped from the front.
+        class Samples {
+        public:
+            size_t size() const { return items_.size() - head_; }
+            bool empty() const { return size() == 0; }
+            const Sample& operator[](size_t i) const { return items_[head_ + i]; }
+            const Sample& front() const { return items_[head_]; }
+            const Sample& back() const { return items_.back(); }
+            const Sample* begin() const { return items_.data() + head_; }
+            const Sample* end() const { return items_.data() + items_.size(); }
+            void push_back(const Sample& s) { items_.push_back(s); }
+            /// The dropped ones are let go of in blocks, so each drop costs little on average.
+            void pop_front() {
+                if (++head_ * 2 >= items_.size()) {
+                    items_.erase(items_.begin(), items_.begin() + std::ptrdiff_t(head_));
+                    head_ = 0;
+                }
+            }
+
+        private:
+            std::vector<Sample> items_;
+            size_t head_ = 0;
+        };
+        Samples samples;
         double steps = 0;        ///< the squared changes from each sample to the next, summed
         double period = 0;       ///< seconds of its loop; 0 while unknown
         double periodAt = -1e9;  ///< when the period was last worked out
