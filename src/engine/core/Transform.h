@@ -86,6 +86,12 @@ public:
     /// Bumped whenever any transform changes; world caches compare against it.
     static uint64_t changeEpoch() { return epoch_; }
 
+    /// Whether this is a RectTransform: lets the UI's per-frame layout tell one without a cast.
+    bool isRectTransform() const { return isRect_; }
+
+protected:
+    bool isRect_ = false;  // set by RectTransform's constructor
+
 private:
     friend class GameObject;
     friend class Runtime;
