@@ -2,6 +2,7 @@
 #include "ui/RectTransform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/GameObject.h"
 #include "reflect/Registry.h"
@@ -56,7 +57,8 @@ void RectTransform::SyncTree(Transform* root) {
         Rect parent;  // the parent's rectangle (zero when the parent is no RectTransform)
     };
     const RectTransform* above = Of(root->parent());
-    std::vector<Next> pending;
+    static std::vector<Next> pending;  // kept between calls (syncing starts no other sync)
+    pending.clear();
     pending.push_back({root, above ? above->rect() : Rect{}});
     while (!pending.empty()) {
         Next next = pending.back();
