@@ -73,6 +73,47 @@ void BM_FrameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Looking up a component on an object of eight: one the object has (the last) and one it lacks,
+// the common case of lookups that walk many objects.
+class Probe : public Behaviour {};
+class Absent : public Behaviour {};
+
+void BM_GetComponent(benchmark::State& state) {
+    Setup();
+    auto* go = GameObject::Create("Many");
+    for (int i = 0; i < 6; ++i) go->AddComponent<Ticker>();
+    go->AddComponent<Probe>();
+    const bool present = state.range(0) != 0;
+    for (auto _ : state) {
+        if (present)
+            benchmark::DoNotOptimize(go->GetComponent<Probe>());
+        else
+            benchmark::DoNotOptimize(go->GetComponent<Absent>());
+    }
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_GetComponent)->ArgName("present")->Arg(0)->Arg(1);
+
+// Reading a world position six levels deep after some other transform moved: the move bumps the
+// world's change epoch, but this chain's cached values still hold.
+void BM_WorldPositionAfterOtherMove(benchmark::State& state) {
+    Setup();
+    Transform* leaf = GameObject::Create("L0")->transform();
+    leaf->SetLocalEulerAngles({0, 30, 0});
+    for (int i = 1; i < 6; ++i) {
+        leaf = GameObject::Create("L" + std::to_string(i), leaf)->transform();
+        leaf->SetLocalPosition({0, 1, 1});
+    }
+    Transform* other = GameObject::Create("Other")->transform();
+    float x = 0;
+    for (auto _ : state) {
+        other->SetLocalPosition({x += 1, 0, 0});
+        benchmark::DoNotOptimize(leaf->position());
+    }
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_WorldPositionAfterOtherMove);
+
 std::string WriteScene(int objects) {
     nlohmann::json scene;
     scene["name"] = "Generated";

@@ -2,6 +2,7 @@
 #include "core/GameObject.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "core/Log.h"
@@ -130,6 +131,45 @@ bool GameObject::VisitTreeImpl(bool includeInactive, const std::function<bool(co
         return visit(o) ? WalkStep::Into : WalkStep::Stop;
     });
 }
+
+// ---- component casts ------------------------------------------------------------------------------
+
+namespace detail {
+
+void* ComponentCast::operator()(Component* c) {
+    const void* type = &typeid(*c);
+    if (!slots_.empty()) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.type == type) return s.offset == kNone ? nullptr : reinterpret_cast<char*>(c) + s.offset;
+            if (!s.type) break;
+        }
+    }
+    // A type not met before: cast it once and remember the answer.
+    void* cast = cast_(c);
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) & mask;
+    while (slots_[i].type) i = (i + 1) & mask;
+    slots_[i] = {type, cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : kNone};
+    ++used_;
+    return cast;
+}
+
+void ComponentCast::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 32 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.type) continue;
+        size_t i = (reinterpret_cast<uintptr_t>(s.type) >> 4) & mask;
+        while (slots_[i].type) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+}  // namespace detail
 
 // ---- walking --------------------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // with Destroy (which takes effect late in the frame).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,37 @@ class SceneLoader;
 
 struct Scene;
 struct TypeInfo;
+
+namespace detail {
+/// dynamic_cast of components to one type, remembered by the component's own (most derived) type:
+/// the cast gives the same answer and the same pointer offset for every object of that type, so
+/// each type is cast once and every later lookup is a small table probe. Component lookups run
+/// over every component of many objects each frame, and most casts there fail, which costs the
+/// C++ runtime a walk of the class chain comparing type names.
+class ComponentCast {
+public:
+    using CastFn = void* (*)(Component*);
+    explicit ComponentCast(CastFn cast) : cast_(cast) {}
+    void* operator()(Component* c);
+
+private:
+    struct Slot {
+        const void* type = nullptr;  // the std::type_info of the component's dynamic type
+        std::ptrdiff_t offset = 0;   // where the target subobject sits; kNone when the cast fails
+    };
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    void Grow();
+    CastFn cast_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+template <class T>
+T* CastComponent(Component* c) {
+    static ComponentCast cast([](Component* x) -> void* { return dynamic_cast<T*>(x); });
+    return static_cast<T*>(cast(c));
+}
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -60,14 +93,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (T* t = detail::CastComponent<T>(c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = detail::CastComponent<T>(c)) out.push_back(t);
         return out;
     }
     /// This object first, then its descendants depth-first; inactive ones only when asked.

@@ -7,10 +7,7 @@
 namespace hr {
 namespace {
 
-struct Slot {
-    Object* ptr = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
@@ -33,6 +30,7 @@ Object::Object() {
     } else {
         index_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        detail::objectSlots = t.slots.data();  // the entries may have moved
     }
     t.slots[index_].ptr = this;
     generation_ = t.slots[index_].generation;
@@ -53,12 +51,6 @@ RefBase::RefBase(const Object* obj) {
         index_ = obj->handleIndex();
         generation_ = obj->handleGeneration();
     }
-}
-
-Object* RefBase::Resolve() const {
-    if (index_ == 0) return nullptr;
-    const Slot& s = table().slots[index_];
-    return s.generation == generation_ ? s.ptr : nullptr;
 }
 
 namespace detail {

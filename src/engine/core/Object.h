@@ -23,6 +23,16 @@ private:
     uint32_t generation_;
 };
 
+namespace detail {
+/// One entry of the object table: the live object in it and the generation handles must match.
+struct ObjectSlot {
+    Object* ptr = nullptr;
+    uint32_t generation = 1;
+};
+/// The table's entries (kept current as the table grows); null before the first object.
+inline ObjectSlot* objectSlots = nullptr;
+}  // namespace detail
+
 /// A type-erased weak handle: index and generation in the object table. Zero index is null.
 class RefBase {
 public:
@@ -37,6 +47,13 @@ protected:
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
 };
+
+inline Object* RefBase::Resolve() const {
+    // A handle with a non-zero index was made from an object, so the table exists.
+    if (index_ == 0) return nullptr;
+    const detail::ObjectSlot& s = detail::objectSlots[index_];
+    return s.generation == generation_ ? s.ptr : nullptr;
+}
 
 /// A weak handle to a T (a GameObject or a component type).
 template <class T>

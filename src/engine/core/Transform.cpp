@@ -2,6 +2,7 @@
 #include "core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -19,17 +20,39 @@ void Transform::SetLocalScale(const Vector3& s) { localScale_ = s; Changed(); }
 Vector3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Euler(d)); }
 
+namespace {
+// Bitwise, so a value that changed only in the sign of a zero (or a NaN) counts as changed.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
 void Transform::UpdateCache() const {
     if (cacheEpoch_ == epoch_) return;
+    if (parent_) parent_->UpdateCache();
+    const uint64_t parentStamp = parent_ ? parent_->stamp_ : 0;
+    if (stamp_ != 0 && cachedParent_ == parent_ && parentStamp_ == parentStamp &&
+        SameBits(cachedPosition_, localPosition_) && SameBits(cachedRotation_, localRotation_) &&
+        SameBits(cachedScale_, localScale_)) {
+        cacheEpoch_ = epoch_;  // the same inputs give the same world values
+        return;
+    }
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = Normalize(parent_->rotation() * localRotation_);
+        world_ = parent_->world_ * local;
+        worldRotation_ = Normalize(parent_->worldRotation_ * localRotation_);
     } else {
         world_ = local;
         worldRotation_ = localRotation_;
     }
+    stamp_ = nextStamp_++;
+    parentStamp_ = parentStamp;
+    cachedParent_ = parent_;
+    cachedPosition_ = localPosition_;
+    cachedRotation_ = localRotation_;
+    cachedScale_ = localScale_;
     cacheEpoch_ = epoch_;
 }
 

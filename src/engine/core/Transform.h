@@ -86,6 +86,12 @@ public:
     /// Bumped whenever any transform changes; world caches compare against it.
     static uint64_t changeEpoch() { return epoch_; }
 
+    /// Whether this is a RectTransform: lets the UI's per-frame layout tell one without a cast.
+    bool isRectTransform() const { return isRect_; }
+
+protected:
+    bool isRect_ = false;  // set by RectTransform's constructor
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -105,7 +111,16 @@ private:
     mutable uint64_t cacheEpoch_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    // What the world values were last worked out from: when the epoch moved on but none of these
+    // did (something else in the world changed), the cached values still hold.
+    mutable uint64_t stamp_ = 0;  // unique to each computation of world_ (0: never computed)
+    mutable uint64_t parentStamp_ = 0;
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable Vector3 cachedPosition_{0, 0, 0};
+    mutable Quaternion cachedRotation_{1, 0, 0, 0};
+    mutable Vector3 cachedScale_{1, 1, 1};
     static inline uint64_t epoch_ = 1;
+    static inline uint64_t nextStamp_ = 1;
 };
 
 }  // namespace hr

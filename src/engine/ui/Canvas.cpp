@@ -45,7 +45,7 @@ void Canvas::Layout() {
     // world caches of the whole scene.
     float s = scaleFactor > 0 ? scaleFactor : 1;
     Vector2 size{Screen::width / s, Screen::height / s};
-    if (auto* rt = dynamic_cast<RectTransform*>(transform())) {
+    if (auto* rt = RectTransform::Of(transform())) {
         rt->anchorMin = rt->anchorMax = Vector2(0, 0);
         rt->pivot = Vector2(0.5f, 0.5f);
         rt->sizeDelta = size;

@@ -91,7 +91,7 @@ GameObject* HitOf(const PointerEvent& e, Vector2* where) {
         if (!o) return nullptr;
         auto* go = dynamic_cast<GameObject*>(o);
         if (!go) go = static_cast<Component*>(o)->gameObject();
-        if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) *where = rt->WorldRectInCanvas().center();
+        if (auto* rt = RectTransform::Of(go->transform())) *where = rt->WorldRectInCanvas().center();
         return detail::IsShown(go) ? go : nullptr;
     }
     *where = e.position;
@@ -179,7 +179,7 @@ void CollectTree(Canvas* owner, std::vector<Graphic*>& out, std::vector<GraphicR
         nearest.resize(static_cast<size_t>(depth) + 1);
         nearest[static_cast<size_t>(depth)] = near;
         // Graphics of this object count when they are enabled under an enabled canvas, on a rect transform.
-        bool shown = near->enabled() && dynamic_cast<RectTransform*>(go->transform()) != nullptr;
+        bool shown = near->enabled() && RectTransform::Of(go->transform()) != nullptr;
         size_t keep = first;
         for (size_t i = first; i < out.size(); ++i)
             if (shown && out[i]->enabled()) out[keep++] = out[i];

@@ -2,6 +2,7 @@
 #include "ui/RectTransform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/GameObject.h"
 #include "reflect/Registry.h"
@@ -10,24 +11,28 @@
 namespace hr {
 
 Rect RectTransform::parentRect() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* p = Of(parent());
     return p ? p->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-    Rect pr = parentRect();
+Rect RectTransform::RectIn(const Rect& pr) const {
     Vector2 size = pr.size() * (anchorMax - anchorMin) + sizeDelta;
     return Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    Rect pr = parentRect();
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Vector2 RectTransform::AnchorReferenceIn(const Rect& pr) const {
     Vector2 lo = pr.min() + pr.size() * anchorMin, hi = pr.min() + pr.size() * anchorMax;
     return lo + (hi - lo) * pivot;
 }
 
-void RectTransform::Sync() {
-    Vector2 ref = AnchorReference();
+Vector2 RectTransform::AnchorReference() const { return AnchorReferenceIn(parentRect()); }
+
+void RectTransform::Sync() { SyncIn(parentRect()); }
+
+void RectTransform::SyncIn(const Rect& parent) {
+    Vector2 ref = AnchorReferenceIn(parent);
     Vector3 lp = localPosition();
     if (synced_ && lp == appliedLocal_ && anchoredPosition == appliedAnchored_ && ref == appliedRef_) return;
     if (lp != appliedLocal_) {
@@ -43,10 +48,29 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncTree(Transform* root) {
-    WalkTree(root->gameObject(), [](GameObject* go, int) {
-        if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->Sync();
-        return WalkStep::Into;
-    });
+    // Parents before children, in child order, as WalkTree goes; each transform's rectangle is
+    // worked out once and handed to its children instead of every one walking up for it. Syncing
+    // moves a transform but never changes a rectangle, so the handed-down ones stay right. An
+    // explicit stack, so no tree is too deep.
+    struct Next {
+        Transform* transform;
+        Rect parent;  // the parent's rectangle (zero when the parent is no RectTransform)
+    };
+    const RectTransform* above = Of(root->parent());
+    static std::vector<Next> pending;  // kept between calls (syncing starts no other sync)
+    pending.clear();
+    pending.push_back({root, above ? above->rect() : Rect{}});
+    while (!pending.empty()) {
+        Next next = pending.back();
+        pending.pop_back();
+        Rect own{};
+        if (RectTransform* rt = Of(next.transform)) {
+            rt->SyncIn(next.parent);
+            own = rt->RectIn(next.parent);
+        }
+        const auto& kids = next.transform->children();
+        for (size_t i = kids.size(); i-- > 0;) pending.push_back({kids[i], own});
+    }
 }
 
 Vector2 RectTransform::GetAnchoredPosition() {

@@ -24,6 +24,13 @@ class Canvas;
 
 class RectTransform : public Transform {
 public:
+    RectTransform() { isRect_ = true; }
+    /// `t` as a RectTransform, or null when it is a plain one (or null).
+    static RectTransform* Of(Transform* t) { return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr; }
+    static const RectTransform* Of(const Transform* t) {
+        return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+    }
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -56,6 +63,10 @@ public:
     static void Bind(TypeBuilder<RectTransform>& b);
 
 private:
+    // The rectangle and the anchor reference for a given parent rectangle.
+    Rect RectIn(const Rect& parent) const;
+    Vector2 AnchorReferenceIn(const Rect& parent) const;
+    void SyncIn(const Rect& parent);
     Vector2 AnchorReference() const;
     bool synced_ = false;
     Vector3 appliedLocal_{0, 0, 0};

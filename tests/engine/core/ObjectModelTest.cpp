@@ -101,6 +101,68 @@ TEST_F(ObjectModel, ComponentsAreFoundOnTheObjectItsChildrenAndParents) {
     EXPECT_EQ(root->GetComponentsInChildren<Transform>(true).size(), 3u);
 }
 
+// A component with a second base, so the looked-for part sits away from the object's start.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int mark = 7;
+};
+class TaggedBehaviour : public Tagged, public Behaviour {};
+class OtherBehaviour : public Behaviour {};
+
+TEST_F(ObjectModel, ComponentLookupsCastByTheComponentsOwnType) {
+    // Asked many times over and in mixed order: the remembered casts must give what a cast gives,
+    // offsets of a second base included, and never a component of another type.
+    auto* go = GameObject::Create("Mixed");
+    auto* other = go->AddComponent<OtherBehaviour>();
+    auto* tagged = go->AddComponent<TaggedBehaviour>();
+    auto* second = go->AddComponent<TaggedBehaviour>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(go->GetComponent<TaggedBehaviour>(), tagged);
+        EXPECT_EQ(go->GetComponent<Tagged>(), static_cast<Tagged*>(tagged));
+        EXPECT_EQ(go->GetComponent<Tagged>()->mark, 7);
+        EXPECT_EQ(go->GetComponent<OtherBehaviour>(), other);
+        EXPECT_EQ(go->GetComponent<Behaviour>(), other);
+        EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+        std::vector<Tagged*> all = go->GetComponents<Tagged>();
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[1], static_cast<Tagged*>(second));
+        EXPECT_EQ(go->GetComponents<Behaviour>().size(), 3u);
+    }
+    // Many types met by one lookup (the table grows) still answer right.
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 40; ++i) objects.push_back(GameObject::Create("O" + std::to_string(i)));
+    for (GameObject* o : objects) o->AddComponent<Recorder>();
+    EXPECT_EQ(objects[39]->GetComponent<Tagged>(), nullptr);
+    EXPECT_NE(objects[39]->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Tagged>(), static_cast<Tagged*>(tagged));
+}
+
+TEST_F(ObjectModel, CachedWorldValuesFollowEveryKindOfChange) {
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    a->transform()->SetLocalPosition({1, 0, 0});
+    b->transform()->SetLocalPosition({0, 5, 0});
+    auto* child = GameObject::Create("C", a->transform());
+    child->transform()->SetLocalPosition({0, 0, 2});
+    ExpectNear(child->transform()->position(), {1, 0, 2});
+    // An unrelated move leaves it; the parent's move carries it along, even two levels up.
+    b->transform()->SetLocalPosition({0, 6, 0});
+    ExpectNear(child->transform()->position(), {1, 0, 2});
+    auto* grandchild = GameObject::Create("G", child->transform());
+    ExpectNear(grandchild->transform()->position(), {1, 0, 2});
+    a->transform()->SetLocalScale({2, 2, 2});
+    ExpectNear(grandchild->transform()->position(), {1, 0, 4});
+    // A new parent with the same local values moves it too.
+    child->transform()->SetParent(b->transform(), false);
+    ExpectNear(child->transform()->position(), {0, 6, 2});
+    ExpectNear(grandchild->transform()->position(), {0, 6, 2});
+    // Setting a value back to what it was gives the first placement again.
+    child->transform()->SetLocalPosition({0, 0, 3});
+    ExpectNear(grandchild->transform()->position(), {0, 6, 3});
+    child->transform()->SetLocalPosition({0, 0, 2});
+    ExpectNear(grandchild->transform()->position(), {0, 6, 2});
+}
+
 TEST_F(ObjectModel, FindingByNamePathAndTag) {
     auto* a = GameObject::Create("Canvas");
     auto* b = GameObject::Create("Pedal", a->transform());

@@ -147,6 +147,34 @@ TEST_F(WidgetsTest, LocalPositionAndAnchoredPositionFollowEachOther) {
     EXPECT_NEAR(bar->WorldRectInCanvas().yMax(), 1600 * (1280.0f / 1600) - 50, 1e-2f);
 }
 
+TEST_F(WidgetsTest, NestedRectsAreLaidOutFromTheirOwnParents) {
+    // A stretched panel inside the bar, a corner widget inside that, and a widget under a plain
+    // transform in the panel (no parent rectangle: its anchors meet at the plain one's origin).
+    auto* panel = GameObject::Create("Panel", Rt("Canvas/Bar"))->AddComponent<RectTransform>();
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 1};
+    panel->sizeDelta = {-20, -10};
+    auto* corner = GameObject::Create("Corner", panel)->AddComponent<RectTransform>();
+    corner->anchorMin = corner->anchorMax = {1, 1};
+    corner->sizeDelta = {4, 4};
+    corner->anchoredPosition = {-1, -1};
+    Transform* plain = GameObject::Create("Plain", panel)->transform();
+    auto* loose = GameObject::Create("Loose", plain)->AddComponent<RectTransform>();
+    loose->anchorMin = loose->anchorMax = {1, 1};
+    loose->anchoredPosition = {3, 2};
+    Runtime::Get().Frame(1.0 / 60);
+    // The bar is 680 x 30, so the panel is 660 x 20 round its centre.
+    ExpectRect(panel->rect(), -330, -10, 660, 20);
+    EXPECT_NEAR(corner->localPosition().x, 329, 1e-3f);
+    EXPECT_NEAR(corner->localPosition().y, 9, 1e-3f);
+    EXPECT_NEAR(loose->localPosition().x, 3, 1e-3f);
+    EXPECT_NEAR(loose->localPosition().y, 2, 1e-3f);
+    // A change of the panel's size reaches the corner by the end of the next frame.
+    panel->sizeDelta = {-40, -10};
+    Runtime::Get().Frame(1.0 / 60);
+    EXPECT_NEAR(corner->localPosition().x, 319, 1e-3f);
+}
+
 TEST(WidgetsOnLoad, ArePlacedBeforeTheFirstFrame) {
     InitEngine();
     RegisterComponent<ClickLog, Behaviour>("ClickLog", &ClickLog::Bind);
