@@ -10,6 +10,7 @@
 #include "support/Pointer.h"
 #include "game/character/CharStateScript.h"
 #include "game/race/CarPositionStatus.h"
+#include "game/traps/TrapParentObject.h"
 
 namespace hr::game::test {
 namespace {
@@ -184,6 +185,26 @@ TEST_F(EndScreens, TheContinueWithNoTrapToBlastBringsTheCrashedRacersBack) {
     EXPECT_TRUE(race->oppCars[0].carPos->allowMove);
     EXPECT_FALSE(TweenController::isCrashed);
     EXPECT_TRUE(Active("GameplayUI/Pedal"));
+}
+
+TEST_F(EndScreens, TheContinueBlastsTheTrapWhoseDeadlyPartTheSensorMet) {
+    // The sensor meets a blade deep inside a trap; the continue hides the trap's body, found from
+    // the blade through its nearest ancestor that is a trap.
+    UiManager* ui = Racing(1);
+    GameObject* trap = GameObject::Create("Trap");
+    GameObject* body = GameObject::Create("Body");
+    GameObject* rotor = GameObject::Create("Rotor");
+    GameObject* blade = GameObject::Create("Blade");
+    body->transform()->SetParent(trap->transform());
+    rotor->transform()->SetParent(body->transform());
+    blade->transform()->SetParent(rotor->transform());
+    trap->AddComponent<TrapParentObject>()->trapParent = body;
+    Race()->TrapToBlast = blade;
+    Crash(ui);
+    RunFor(3.2);
+    ui->gameOverContinue();
+    EXPECT_FALSE(body->activeSelf()) << "the trap's body is blasted away";
+    EXPECT_TRUE(trap->activeSelf());
 }
 
 TEST_F(EndScreens, TheRestartStopsTheRaceAndClearsTheNearMisses) {
