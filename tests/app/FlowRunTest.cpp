@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,8 +25,8 @@ struct SimRun {
 };
 
 SimRun Sim(const std::string& input, const std::string& name) {
-    fs::path data = fs::temp_directory_path() / ("holdrun-flow-" + name);
-    fs::remove_all(data);
+    const hr::test::TempDir dir("flow-" + name);
+    const fs::path& data = dir.path();
     std::string fixtures = HR_FIXTURES_DIR;
     std::string cmd = std::string(HR_HOLDRUN_EXE) + " sim " + fixtures + "/flow/level4.json --seconds 20 --input " +
                       fixtures + "/flow/" + input +
@@ -51,7 +53,6 @@ SimRun Sim(const std::string& input, const std::string& name) {
         auto e = nlohmann::json::parse(line);
         if (e.value("service", "") == "game") r.progression.push_back(e.value("progression", ""));
     }
-    fs::remove_all(data);
     return r;
 }
 

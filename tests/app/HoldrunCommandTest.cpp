@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Command.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ struct Result {
 };
 
 Result Holdrun(const std::string& args) {
-    std::string dataDir = (std::filesystem::temp_directory_path() / "holdrun-app-test").string();
+    static const hr::test::TempDir dir("app-command");
+    const std::string dataDir = dir.str();
     // Leading NAME=value words set the environment of that run.
     std::string env, rest = args;
     while (rest.find('=') != std::string::npos && rest.find('=') < rest.find(' ') && rest.find("--") != 0) {
@@ -51,7 +53,7 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
         "sim Demo --dump-at 1,x",
         "sim Demo --frames 1 --promo-base http://127.0.0.1/",
         "sim Demo --frames 1 --promo-ca /no/such/ca.pem",
-        "shot Demo --at 0 --out /tmp/x.png --promo-base ftp://x/",
+        "shot Demo --at 0 --out no-such-folder/x.png --promo-base ftp://x/",
         "HOLDRUN_PROMO_BASE=promo.example sim Demo --frames 1",
         "sim Demo --ad-fill 2",
         "play --ad-latency soon",
@@ -66,13 +68,12 @@ TEST(HoldrunSim, BadFlagsAndFilesExitWithTwoAndOneLine) {
 }
 
 TEST(HoldrunSim, AudioOutWritesTheRunsSoundFrameByFrame) {
-    std::string wav = (std::filesystem::temp_directory_path() / "holdrun-app-test.wav").string();
-    std::filesystem::remove(wav);
+    const hr::test::TempDir dir("app-audio");
+    const std::string wav = (dir.path() / "out.wav").string();
     Result r = Holdrun("sim Demo --frames 30 --dump none --audio-out " + wav);
     ASSERT_EQ(r.code, 0) << r.out;
     // 30 frames of 1/60 s: half a second of mono 16-bit samples at 44100 Hz after the 44-byte header.
     EXPECT_EQ(std::filesystem::file_size(wav), 44u + 22050u * 2u);
-    std::filesystem::remove(wav);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,8 +29,8 @@ std::string Holdrun(const std::string& args) {
 }
 
 TEST(LevelLoop, FromTheLoaderThroughAWinAndTheMapIntoLevelTwo) {
-    const fs::path data = fs::temp_directory_path() / "holdrun-level-loop";
-    fs::remove_all(data);
+    const hr::test::TempDir dir("level-loop");
+    const fs::path& data = dir.path();
     const std::string fixtures = HR_FIXTURES_DIR;
     const std::string out = Holdrun("sim Loader --content " + fixtures + "/levels/content --data-dir " + data.string() +
                                 " --input " + fixtures + "/levels/win_level_one.json --dump Level --dump-at 0.2,2,7.2 --seconds 7.3");
@@ -55,15 +57,14 @@ TEST(LevelLoop, FromTheLoaderThroughAWinAndTheMapIntoLevelTwo) {
     EXPECT_EQ(ints["levelSelection"], 0);
     EXPECT_EQ(ints["playingFromLS"], 0);
     EXPECT_FALSE(ints.contains("loopCount"));
-    fs::remove_all(data);
 }
 
 // Started from its start screen and held from just after the start press, the pedal sends the
 // whole group into the first level's traps: the race runs and every racer has been released
 // (whether they get through is the player's timing).
 TEST(LevelLoop, TheGameStartsOnLevelOneWhereAHeldPedalSendsTheWholeGroup) {
-    const fs::path data = fs::temp_directory_path() / "holdrun-level-one";
-    fs::remove_all(data);
+    const hr::test::TempDir dir("level-one");
+    const fs::path& data = dir.path();
     const std::string out = Holdrun("sim Loader --data-dir " + data.string() + " --input " + std::string(HR_FIXTURES_DIR) +
                                     "/levels/hold_pedal.json --dump Race --dump-at 0.3,20 --seconds 20.5");
     std::vector<nlohmann::json> lines;
@@ -77,7 +78,6 @@ TEST(LevelLoop, TheGameStartsOnLevelOneWhereAHeldPedalSendsTheWholeGroup) {
     const auto& race = lines[1]["objects"][0]["components"][0]["fields"];
     EXPECT_EQ(race["race"], true) << race.dump();
     EXPECT_EQ(race["currentOpp"], race["totalNumberOfPlayers"].get<int>() - 1) << race.dump();
-    fs::remove_all(data);
 }
 
 }  // namespace

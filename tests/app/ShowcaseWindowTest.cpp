@@ -15,6 +15,7 @@
 #include "game/GameSetup.h"
 #include "game/race/TouchpadController.h"
 #include "game/race/TweenController.h"
+#include "support/Files.h"
 
 // X's headers last: their macros (None, True, ...) would spoil ours.
 #include "support/WindowSession.h"
@@ -36,8 +37,7 @@ protected:
         }
         game::InitGame();
         window_ = std::make_unique<test::WindowSession>();
-        std::string dataDir = (std::filesystem::temp_directory_path() / "hr-showcase-window-test").string();
-        ASSERT_EQ(window_->Open(server_->display(), Content::DefaultDir() + "/scenes/Showcase.json", dataDir), "");
+        ASSERT_EQ(window_->Open(server_->display(), Content::DefaultDir() + "/scenes/Showcase.json", dataDir_.str()), "");
     }
     void TearDown() override {
         window_.reset();
@@ -62,6 +62,7 @@ protected:
         window_->Click(int((r.x + r.width / 2) * scale), height - int((r.y + r.height / 2) * scale));
     }
 
+    test::TempDir dataDir_{"showcase-window"};  // outlives the window that saves into it
     std::unique_ptr<test::Xvfb> server_;
     std::unique_ptr<test::WindowSession> window_;
 };
