@@ -1,6 +1,7 @@
 // Building object trees from scene and prefab files through the registry.
 #include "reflect/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,12 +20,94 @@ namespace {
 struct PrefabCache {
     std::string contentDir;
     std::map<std::string, RefBase> templates;
-    std::map<std::string, std::shared_ptr<json>> files;
+    std::map<std::string, std::shared_ptr<const json>> files;
     std::vector<std::string> loading;  // names being built, to catch prefabs that contain themselves
 };
 
 // The prefab files read and the templates built belong to the run.
 PrefabCache& cache() { return Runtime::Get().State<PrefabCache>(); }
+
+// A file's bytes. `failed` is set when reading stopped on an error rather than at the end.
+std::string ReadBytes(const std::string& path, bool* opened, bool* failed) {
+    std::string text;
+    std::ifstream in(path, std::ios::binary);
+    *opened = bool(in);
+    *failed = false;
+    if (!in) return text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
+    *failed = in.bad();
+    return text;
+}
+
+// Parsed scene and prefab files, kept by path with the bytes they were parsed from: the campaign
+// loads the map and the shared gameplay scene over and over. A load still reads the file (cheap
+// beside parsing it) and parses it again when its bytes differ, however soon after the last load
+// it was written. Only good parses are kept, so a bad file gives its problem on every load. The
+// least recently used are dropped beyond kKeptBytes of source text (several times that parsed).
+class ParsedFiles {
+public:
+    static ParsedFiles& Get() {
+        static ParsedFiles files;
+        return files;
+    }
+
+    /// The parse of `text`, the content of `path`, from the store or parsed now.
+    Status Parse(const std::string& path, std::string text, std::shared_ptr<const json>& out) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].path != path) continue;
+            if (entries_[i].text == text) {
+                std::rotate(entries_.begin() + std::ptrdiff_t(i), entries_.begin() + std::ptrdiff_t(i) + 1,
+                            entries_.end());
+                out = entries_.back().doc;
+                return {};
+            }
+            Drop(i);
+            break;
+        }
+        auto doc = std::make_shared<json>();
+        HR_TRY(ParseJson(text, path, *doc));
+        out = doc;
+        if (text.size() > kKeptBytes) return {};
+        bytes_ += text.size();
+        entries_.push_back({path, std::move(text), std::move(doc)});
+        while (bytes_ > kKeptBytes) Drop(0);
+        return {};
+    }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(1) << 20;
+    struct Entry {
+        std::string path;
+        std::string text;
+        std::shared_ptr<const json> doc;
+    };
+    void Drop(size_t i) {
+        bytes_ -= entries_[i].text.size();
+        entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+    }
+    std::vector<Entry> entries_;  // the most recently used last
+    size_t bytes_ = 0;
+};
+
+// The checks of a scene file's top level, on every load.
+Result<SceneDocument> SceneOf(const json& j, const std::string& file) {
+    if (!j.is_object()) return Status::Fail(file, "", "a scene file is an object with an \"objects\" array");
+    auto objects = j.find("objects");
+    if (objects == j.end() || !objects->is_array()) return Status::Fail(file, "objects", "expected an array of objects");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects" && it.key() != "name")
+            return Status::Fail(file, it.key(), "unknown scene key '" + it.key() + "'");
+    SceneDocument out;
+    out.file = file;
+    if (auto name = j.find("name"); name != j.end()) {
+        if (!name->is_string()) return Status::Fail(file, "name", "expected a string");
+        out.name = name->get<std::string>();
+    } else {
+        out.name = std::filesystem::path(file).stem().string();
+    }
+    return out;
+}
 
 const std::vector<std::string> kObjectKeys = {"name",   "tag",      "layer",      "active",  "position",
                                               "rotation", "scale", "components", "children", "prefab"};
@@ -178,7 +261,7 @@ struct SceneLoader::Builder {
         PrefabCache& pc = cache();
         for (auto& n : pc.loading)
             if (n == name) return Fail(where, "prefab '" + name + "' contains itself");
-        Result<std::shared_ptr<json>> doc = PrefabFile(name, where);
+        Result<std::shared_ptr<const json>> doc = PrefabFile(name, where);
         if (!doc) return doc.status();
         const json& prefab = **doc;
         GameObject* savedBase = ctx.base;
@@ -199,7 +282,7 @@ struct SceneLoader::Builder {
         return go;
     }
 
-    Result<std::shared_ptr<json>> PrefabFile(const std::string& name, const std::string& where) {
+    Result<std::shared_ptr<const json>> PrefabFile(const std::string& name, const std::string& where) {
         PrefabCache& pc = cache();
         if (pc.contentDir != Content::Dir()) {
             pc.files.clear();
@@ -210,8 +293,11 @@ struct SceneLoader::Builder {
         if (it != pc.files.end()) return it->second;
         std::string path = Content::PrefabPath(name);
         if (path.empty()) return Fail(where, "no prefab '" + name + "' in " + Content::Dir() + "/prefabs");
-        auto doc = std::make_shared<json>();
-        HR_TRY(ReadJsonFile(path, *doc));
+        bool opened = false, failed = false;
+        std::string text = ReadBytes(path, &opened, &failed);
+        if (!opened || failed) return Status::Fail(path, "", "cannot be read");
+        std::shared_ptr<const json> doc;
+        HR_TRY(ParsedFiles::Get().Parse(path, std::move(text), doc));
         if (!doc->is_object()) return Status::Fail(path, "", "a prefab file holds one object");
         pc.files[name] = doc;
         return doc;
@@ -267,39 +353,42 @@ struct SceneLoader::Builder {
     }
 };
 
+const json& SceneDocument::Json() const {
+    if (json) return *json;
+    return *kept;
+}
+
 Result<SceneDocument> SceneLoader::Parse(const std::string& text, const std::string& file) {
-    SceneDocument out;
-    out.file = file;
-    out.json = std::make_shared<json>();
-    HR_TRY(ParseJson(text, file, *out.json));
-    const json& j = *out.json;
-    if (!j.is_object()) return Status::Fail(file, "", "a scene file is an object with an \"objects\" array");
-    if (!j.contains("objects") || !j["objects"].is_array())
-        return Status::Fail(file, "objects", "expected an array of objects");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && it.key() != "name")
-            return Status::Fail(file, it.key(), "unknown scene key '" + it.key() + "'");
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) return Status::Fail(file, "name", "expected a string");
-        out.name = j["name"].get<std::string>();
-    } else {
-        out.name = std::filesystem::path(file).stem().string();
-    }
+    auto j = std::make_shared<json>();
+    HR_TRY(ParseJson(text, file, *j));
+    Result<SceneDocument> out = SceneOf(*j, file);
+    if (out) out->json = std::move(j);
     return out;
 }
 
 Result<SceneDocument> SceneLoader::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::Fail(path, "", "cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool opened = false, failed = false;
+    std::string text = ReadBytes(path, &opened, &failed);
+    if (!opened) return Status::Fail(path, "", "cannot be read");
     return Parse(text, path);
+}
+
+Result<SceneDocument> SceneLoader::Load(const std::string& path) {
+    bool opened = false, failed = false;
+    std::string text = ReadBytes(path, &opened, &failed);
+    if (!opened) return Status::Fail(path, "", "cannot be read");
+    std::shared_ptr<const json> j;
+    HR_TRY(ParsedFiles::Get().Parse(path, std::move(text), j));
+    Result<SceneDocument> out = SceneOf(*j, path);
+    if (out) out->kept = std::move(j);
+    return out;
 }
 
 Status SceneLoader::Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots) {
     Builder b;
     b.file = b.ctx.file = doc.file;
     b.scene = scene;
-    const json& objects = (*doc.json)["objects"];
+    const json& objects = doc.Json().at("objects");
     size_t before = scene->roots.size();
     Status built;
     for (size_t i = 0; i < objects.size() && built.ok(); ++i) {
