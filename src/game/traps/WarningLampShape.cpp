@@ -40,17 +40,37 @@ void WarningLampShape::Start() {
     if (!statusRef) statusRef = gameObject()->GetComponentInParent<TrapStatus>();
 }
 
+bool WarningLampShape::Seen::Same(const MaterialPtr* const (&now)[4]) const {
+    for (int i = 0; i < 4; ++i) {
+        if (mats[i] != *now[i]) return false;
+        if (mats[i] && mats[i]->version() != versions[i]) return false;
+    }
+    return true;
+}
+
+void WarningLampShape::Seen::Take(const MaterialPtr* const (&now)[4]) {
+    // Holding the materials keeps another from taking the address of one that went.
+    for (int i = 0; i < 4; ++i) {
+        mats[i] = *now[i];
+        versions[i] = mats[i] ? mats[i]->version() : 0;
+    }
+}
+
 void WarningLampShape::LateUpdate() {
     using Stage = TrapStatus::trapStage;
     MeshRenderer* lamp = lampMesh.get();
     const TrapStatus* status = statusRef.get();
-    if (!lamp || !status || !lamp->sharedMaterial()) return;
-    Color shown = lamp->sharedMaterial()->color();
-    Stage stage = NearestStage(shown, *status);
-    Show(redShape, stage == Stage::RED);
-    Show(yellowShape, stage == Stage::YELLOW);
-    Show(greenShape, stage == Stage::GREEN);
-    if (Light* glow = glowLight.get()) glow->color = Color(shown.r, shown.g, shown.b, 1);
+    if (!lamp || !status || lamp->sharedMaterials.empty() || !lamp->sharedMaterials[0]) return;
+    const MaterialPtr* const now[4] = {&lamp->sharedMaterials[0], &status->redMat, &status->yellowMat, &status->greenMat};
+    if (!seen_.Same(now)) {
+        shown_ = lamp->sharedMaterials[0]->color();
+        stage_ = NearestStage(shown_, *status);
+        seen_.Take(now);
+    }
+    Show(redShape, stage_ == Stage::RED);
+    Show(yellowShape, stage_ == Stage::YELLOW);
+    Show(greenShape, stage_ == Stage::GREEN);
+    if (Light* glow = glowLight.get()) glow->color = Color(shown_.r, shown_.g, shown_.b, 1);
 }
 
 void WarningLampShape::Bind(TypeBuilder<WarningLampShape>& b) {

@@ -36,6 +36,19 @@ public:
     static TrapStatus::trapStage NearestStage(const Color& c, const TrapStatus& status);
 
     static void Bind(TypeBuilder<WarningLampShape>& b);
+
+private:
+    // The materials the last stage was worked out from (the lamp's, then the status's red, yellow
+    // and green) with their versions: while none changed, the stage and colour stand.
+    struct Seen {
+        MaterialPtr mats[4];
+        uint64_t versions[4] = {};
+        bool Same(const MaterialPtr* const (&now)[4]) const;
+        void Take(const MaterialPtr* const (&now)[4]);
+    };
+    Seen seen_;
+    Color shown_;
+    TrapStatus::trapStage stage_ = TrapStatus::trapStage::RED;
 };
 
 }  // namespace hr::game
