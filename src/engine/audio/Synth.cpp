@@ -198,10 +198,13 @@ void SynthBuffer::MixIn(long long start, const std::vector<float>& sound) {
         for (long long i = first; i < end; ++i) out[start + i] += in[i];
         return;
     }
+    // Round and round the buffer, a stretch up to its end at a time.
     long long k = (start + first) % n;
-    for (long long i = first; i < count; ++i) {
-        out[k] += in[i];
-        if (++k == n) k = 0;
+    for (long long i = first; i < count;) {
+        const long long run = std::min(count - i, n - k);
+        for (long long r = 0; r < run; ++r) out[k + r] += in[i + r];
+        i += run;
+        k = 0;
     }
 }
 

@@ -154,9 +154,10 @@ struct SceneLoader::Builder {
     }
 
     Status ReadComponent(GameObject* go, const json& c, const std::string& at, bool overriding) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        auto typeKey = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || typeKey == c.end() || !typeKey->is_string())
             return Fail(at, "a component needs a \"type\" name");
-        std::string typeName = c["type"].get<std::string>();
+        const std::string& typeName = typeKey->get_ref<const std::string&>();
         TypeInfo* type = Registry::Find(typeName);
         if (!type || !type->isComponent) return Fail(at + ".type", "unknown component '" + typeName + "'");
         Component* comp = nullptr;
@@ -180,22 +181,26 @@ struct SceneLoader::Builder {
                 go->components_.push_back(comp);
             }
         }
-        if (c.contains("enabled")) {
-            if (!c["enabled"].is_boolean()) return Fail(at + ".enabled", "expected a boolean");
-            if (auto* b = dynamic_cast<Behaviour*>(comp))
-                b->SetEnabled(c["enabled"].get<bool>());
+        auto* behaviour = dynamic_cast<Behaviour*>(comp);
+        if (auto enabled = c.find("enabled"); enabled != c.end()) {
+            if (!enabled->is_boolean()) return Fail(at + ".enabled", "expected a boolean");
+            if (behaviour)
+                behaviour->SetEnabled(enabled->get<bool>());
             else if (!type->FindField("enabled"))
                 return Fail(at + ".enabled", typeName + " has no enabled switch");
         }
-        std::vector<std::string> skip = {"type"};
-        if (dynamic_cast<Behaviour*>(comp)) skip.push_back("enabled");
-        return ReadFields(type, type->fromComponent(comp), c, ctx, at, skip);
+        static const std::vector<std::string> kNotFields = {"type"};
+        static const std::vector<std::string> kNotBehaviourFields = {"type", "enabled"};
+        return ReadFields(type, type->fromComponent(comp), c, ctx, at, behaviour ? kNotBehaviourFields : kNotFields);
     }
 
     Status ReadComponents(GameObject* go, const json& list, const std::string& where, bool overriding) {
         if (!list.is_array()) return Fail(where, "expected an array of components");
-        for (size_t i = 0; i < list.size(); ++i)
-            HR_TRY(ReadComponent(go, list[i], where + "[" + std::to_string(i) + "]", overriding));
+        std::string at;
+        for (size_t i = 0; i < list.size(); ++i) {
+            ElementPlace(where, i, at);
+            HR_TRY(ReadComponent(go, list[i], at, overriding));
+        }
         return {};
     }
 
@@ -213,10 +218,11 @@ struct SceneLoader::Builder {
             if (!known) return Fail(JoinPlace(where, it.key()), "unknown object key '" + it.key() + "'");
         }
         auto get = [&](const char* key, FieldKind kind, void* out) -> Status {
-            if (!j.contains(key)) return {};
+            auto value = j.find(key);
+            if (value == j.end()) return {};
             FieldType t;
             t.kind = kind;
-            return ReadValue(t, out, j[key], ctx, JoinPlace(where, key));
+            return ReadValue(t, out, *value, ctx, JoinPlace(where, key));
         };
         HR_TRY(get("name", FieldKind::String, &go->name));
         ctx.current = go;
@@ -224,18 +230,20 @@ struct SceneLoader::Builder {
         HR_TRY(get("layer", FieldKind::Int, &go->layer));
         if (go->layer < 0 || go->layer > 31) return Fail(JoinPlace(where, "layer"), "layers are 0 to 31");
         HR_TRY(get("active", FieldKind::Bool, &go->activeSelf_));
-        if (j.contains("components"))
-            HR_TRY(ReadComponents(go, j["components"], JoinPlace(where, "components"), j.contains("prefab")));
+        if (auto components = j.find("components"); components != j.end())
+            HR_TRY(ReadComponents(go, *components, JoinPlace(where, "components"), j.contains("prefab")));
         Transform* t = go->transform_;
         HR_TRY(get("position", FieldKind::Vector3, &t->localPosition_));
         HR_TRY(get("rotation", FieldKind::Quaternion, &t->localRotation_));
         HR_TRY(get("scale", FieldKind::Vector3, &t->localScale_));
-        if (j.contains("children")) {
-            const json& kids = j["children"];
-            if (!kids.is_array()) return Fail(JoinPlace(where, "children"), "expected an array of objects");
+        if (auto children = j.find("children"); children != j.end()) {
+            const json& kids = *children;
+            const std::string childrenAt = JoinPlace(where, "children");
+            if (!kids.is_array()) return Fail(childrenAt, "expected an array of objects");
+            std::string at;
             for (size_t i = 0; i < kids.size(); ++i) {
-                Result<GameObject*> child =
-                    BuildObject(kids[i], go, JoinPlace(where, "children[" + std::to_string(i) + "]"));
+                ElementPlace(childrenAt, i, at);
+                Result<GameObject*> child = BuildObject(kids[i], go, at);
                 if (!child) return child.status();
             }
         }
@@ -245,9 +253,9 @@ struct SceneLoader::Builder {
     Result<GameObject*> BuildObject(const json& j, GameObject* parent, const std::string& where) {
         if (!j.is_object()) return Fail(where, "expected an object");
         GameObject* go = nullptr;
-        if (j.contains("prefab")) {
-            if (!j["prefab"].is_string()) return Fail(JoinPlace(where, "prefab"), "expected a prefab name");
-            Result<GameObject*> instance = BuildPrefab(j["prefab"].get<std::string>(), parent, where);
+        if (auto prefab = j.find("prefab"); prefab != j.end()) {
+            if (!prefab->is_string()) return Fail(JoinPlace(where, "prefab"), "expected a prefab name");
+            Result<GameObject*> instance = BuildPrefab(prefab->get_ref<const std::string&>(), parent, where);
             if (!instance) return instance.status().Within(file, where);
             go = *instance;
         } else {
