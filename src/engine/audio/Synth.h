@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/AudioClip.h"
@@ -106,11 +107,17 @@ public:
     AudioClipPtr ToClip(std::string name, float peak) const;
 
 private:
-    void Mix(long long index, float value);
+    /// Adds `sound` in from sample `start` on (wrapping round, or dropping what falls outside).
+    void MixIn(long long start, const std::vector<float>& sound);
+    /// The samples of a sound on its own, rendered once per buffer: music repeats the same notes.
+    const std::vector<float>& Rendered(const Tone& tone);
+    const std::vector<float>& Rendered(const NoiseBurst& noise);
     int frequency_;
     bool circular_ = false;
     bool fixed_ = false;
     std::vector<float> samples_;
+    std::vector<std::pair<Tone, std::vector<float>>> tones_;
+    std::vector<std::pair<NoiseBurst, std::vector<float>>> noises_;
 };
 
 }  // namespace hr::synth

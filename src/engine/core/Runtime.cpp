@@ -565,7 +565,7 @@ Status Runtime::LoadSceneNow(const std::string& nameOrPath, LoadSceneMode mode) 
         path = Content::ScenePath(nameOrPath);
         if (path.empty()) return Status::At("", "LoadScene: scene '" + nameOrPath + "' is not in the build list");
     }
-    Result<SceneDocument> doc = SceneLoader::ReadFile(path);
+    Result<SceneDocument> doc = SceneLoader::Load(path);
     if (!doc) return doc.status();
     return LoadSceneDocument(*doc, mode);
 }

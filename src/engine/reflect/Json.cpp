@@ -1,6 +1,7 @@
 // Field values to and from JSON.
 #include "reflect/Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -219,16 +220,32 @@ Status ReadContentJson(const std::string& folder, const std::string& kind, const
     return ReadJsonFile(*file, out);
 }
 
+void ElementPlace(const std::string& place, size_t index, std::string& out) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    out.assign(place);
+    out += '[';
+    out.append(digits, end);
+    out += ']';
+}
+
 Status ReadFields(const TypeInfo* type, void* self, const json& j, ReadContext& ctx, const std::string& where,
                   const std::vector<std::string>& skip) {
     if (!j.is_object()) return Fail(ctx, where, "expected an object of " + type->name + " fields, got " + TypeText(j));
+    std::string at;  // the place of the field being read, its storage reused field after field
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool skipped = false;
         for (const std::string& s : skip) skipped = skipped || s == it.key();
         if (skipped) continue;
         const TypeInfo* owner = nullptr;
         const FieldInfo* f = type->FindField(it.key(), &owner);
-        std::string at = JoinPlace(where, it.key());
+        if (where.empty() || it.key().empty()) {
+            at = JoinPlace(where, it.key());
+        } else {
+            at.assign(where);
+            if (it.key()[0] != '[') at += '.';
+            at += it.key();
+        }
         if (!f) return Fail(ctx, at, "unknown field '" + it.key() + "' of " + type->name);
         void* base = type->Upcast(self, owner);
         HR_TRY(ReadValue(f->type, static_cast<char*>(base) + f->offset, it.value(), ctx, at));
@@ -319,8 +336,11 @@ Status ReadValue(const FieldType& t, void* value, const json& j, ReadContext& ct
             if (!j.is_array()) return WrongType(t, j, ctx, where);
             t.array->resize(value, j.size());
             const FieldType& el = t.array->element();
-            for (size_t i = 0; i < j.size(); ++i)
-                HR_TRY(ReadValue(el, t.array->at(value, i), j[i], ctx, where + "[" + std::to_string(i) + "]"));
+            std::string at;
+            for (size_t i = 0; i < j.size(); ++i) {
+                ElementPlace(where, i, at);
+                HR_TRY(ReadValue(el, t.array->at(value, i), j[i], ctx, at));
+            }
             return {};
         }
         case FieldKind::Class: {

@@ -52,6 +52,9 @@ struct ReadContext {
     std::function<GameObject*(const std::string& path)> resolveNow;
 };
 
+/// Sets `out` to the place of element `index` within `place` ("where[3]"), reusing its storage.
+void ElementPlace(const std::string& place, size_t index, std::string& out);
+
 /// Reads `j` into the value at `value`. A problem names ctx.file and `where`.
 Status ReadValue(const FieldType& type, void* value, const json& j, ReadContext& ctx, const std::string& where);
 /// Reads a JSON object of fields into a registered record or component (keys not fields are

@@ -1,6 +1,7 @@
 // Building object trees from scene and prefab files through the registry.
 #include "reflect/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,12 +20,94 @@ namespace {
 struct PrefabCache {
     std::string contentDir;
     std::map<std::string, RefBase> templates;
-    std::map<std::string, std::shared_ptr<json>> files;
+    std::map<std::string, std::shared_ptr<const json>> files;
     std::vector<std::string> loading;  // names being built, to catch prefabs that contain themselves
 };
 
 // The prefab files read and the templates built belong to the run.
 PrefabCache& cache() { return Runtime::Get().State<PrefabCache>(); }
+
+// A file's bytes. `failed` is set when reading stopped on an error rather than at the end.
+std::string ReadBytes(const std::string& path, bool* opened, bool* failed) {
+    std::string text;
+    std::ifstream in(path, std::ios::binary);
+    *opened = bool(in);
+    *failed = false;
+    if (!in) return text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
+    *failed = in.bad();
+    return text;
+}
+
+// Parsed scene and prefab files, kept by path with the bytes they were parsed from: the campaign
+// loads the map and the shared gameplay scene over and over. A load still reads the file (cheap
+// beside parsing it) and parses it again when its bytes differ, however soon after the last load
+// it was written. Only good parses are kept, so a bad file gives its problem on every load. The
+// least recently used are dropped beyond kKeptBytes of source text (several times that parsed).
+class ParsedFiles {
+public:
+    static ParsedFiles& Get() {
+        static ParsedFiles files;
+        return files;
+    }
+
+    /// The parse of `text`, the content of `path`, from the store or parsed now.
+    Status Parse(const std::string& path, std::string text, std::shared_ptr<const json>& out) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].path != path) continue;
+            if (entries_[i].text == text) {
+                std::rotate(entries_.begin() + std::ptrdiff_t(i), entries_.begin() + std::ptrdiff_t(i) + 1,
+                            entries_.end());
+                out = entries_.back().doc;
+                return {};
+            }
+            Drop(i);
+            break;
+        }
+        auto doc = std::make_shared<json>();
+        HR_TRY(ParseJson(text, path, *doc));
+        out = doc;
+        if (text.size() > kKeptBytes) return {};
+        bytes_ += text.size();
+        entries_.push_back({path, std::move(text), std::move(doc)});
+        while (bytes_ > kKeptBytes) Drop(0);
+        return {};
+    }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(1) << 20;
+    struct Entry {
+        std::string path;
+        std::string text;
+        std::shared_ptr<const json> doc;
+    };
+    void Drop(size_t i) {
+        bytes_ -= entries_[i].text.size();
+        entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+    }
+    std::vector<Entry> entries_;  // the most recently used last
+    size_t bytes_ = 0;
+};
+
+// The checks of a scene file's top level, on every load.
+Result<SceneDocument> SceneOf(const json& j, const std::string& file) {
+    if (!j.is_object()) return Status::Fail(file, "", "a scene file is an object with an \"objects\" array");
+    auto objects = j.find("objects");
+    if (objects == j.end() || !objects->is_array()) return Status::Fail(file, "objects", "expected an array of objects");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects" && it.key() != "name")
+            return Status::Fail(file, it.key(), "unknown scene key '" + it.key() + "'");
+    SceneDocument out;
+    out.file = file;
+    if (auto name = j.find("name"); name != j.end()) {
+        if (!name->is_string()) return Status::Fail(file, "name", "expected a string");
+        out.name = name->get<std::string>();
+    } else {
+        out.name = std::filesystem::path(file).stem().string();
+    }
+    return out;
+}
 
 const std::vector<std::string> kObjectKeys = {"name",   "tag",      "layer",      "active",  "position",
                                               "rotation", "scale", "components", "children", "prefab"};
@@ -71,9 +154,10 @@ struct SceneLoader::Builder {
     }
 
     Status ReadComponent(GameObject* go, const json& c, const std::string& at, bool overriding) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        auto typeKey = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || typeKey == c.end() || !typeKey->is_string())
             return Fail(at, "a component needs a \"type\" name");
-        std::string typeName = c["type"].get<std::string>();
+        const std::string& typeName = typeKey->get_ref<const std::string&>();
         TypeInfo* type = Registry::Find(typeName);
         if (!type || !type->isComponent) return Fail(at + ".type", "unknown component '" + typeName + "'");
         Component* comp = nullptr;
@@ -97,22 +181,26 @@ struct SceneLoader::Builder {
                 go->components_.push_back(comp);
             }
         }
-        if (c.contains("enabled")) {
-            if (!c["enabled"].is_boolean()) return Fail(at + ".enabled", "expected a boolean");
-            if (auto* b = dynamic_cast<Behaviour*>(comp))
-                b->SetEnabled(c["enabled"].get<bool>());
+        auto* behaviour = dynamic_cast<Behaviour*>(comp);
+        if (auto enabled = c.find("enabled"); enabled != c.end()) {
+            if (!enabled->is_boolean()) return Fail(at + ".enabled", "expected a boolean");
+            if (behaviour)
+                behaviour->SetEnabled(enabled->get<bool>());
             else if (!type->FindField("enabled"))
                 return Fail(at + ".enabled", typeName + " has no enabled switch");
         }
-        std::vector<std::string> skip = {"type"};
-        if (dynamic_cast<Behaviour*>(comp)) skip.push_back("enabled");
-        return ReadFields(type, type->fromComponent(comp), c, ctx, at, skip);
+        static const std::vector<std::string> kNotFields = {"type"};
+        static const std::vector<std::string> kNotBehaviourFields = {"type", "enabled"};
+        return ReadFields(type, type->fromComponent(comp), c, ctx, at, behaviour ? kNotBehaviourFields : kNotFields);
     }
 
     Status ReadComponents(GameObject* go, const json& list, const std::string& where, bool overriding) {
         if (!list.is_array()) return Fail(where, "expected an array of components");
-        for (size_t i = 0; i < list.size(); ++i)
-            HR_TRY(ReadComponent(go, list[i], where + "[" + std::to_string(i) + "]", overriding));
+        std::string at;
+        for (size_t i = 0; i < list.size(); ++i) {
+            ElementPlace(where, i, at);
+            HR_TRY(ReadComponent(go, list[i], at, overriding));
+        }
         return {};
     }
 
@@ -130,10 +218,11 @@ struct SceneLoader::Builder {
             if (!known) return Fail(JoinPlace(where, it.key()), "unknown object key '" + it.key() + "'");
         }
         auto get = [&](const char* key, FieldKind kind, void* out) -> Status {
-            if (!j.contains(key)) return {};
+            auto value = j.find(key);
+            if (value == j.end()) return {};
             FieldType t;
             t.kind = kind;
-            return ReadValue(t, out, j[key], ctx, JoinPlace(where, key));
+            return ReadValue(t, out, *value, ctx, JoinPlace(where, key));
         };
         HR_TRY(get("name", FieldKind::String, &go->name));
         ctx.current = go;
@@ -141,18 +230,20 @@ struct SceneLoader::Builder {
         HR_TRY(get("layer", FieldKind::Int, &go->layer));
         if (go->layer < 0 || go->layer > 31) return Fail(JoinPlace(where, "layer"), "layers are 0 to 31");
         HR_TRY(get("active", FieldKind::Bool, &go->activeSelf_));
-        if (j.contains("components"))
-            HR_TRY(ReadComponents(go, j["components"], JoinPlace(where, "components"), j.contains("prefab")));
+        if (auto components = j.find("components"); components != j.end())
+            HR_TRY(ReadComponents(go, *components, JoinPlace(where, "components"), j.contains("prefab")));
         Transform* t = go->transform_;
         HR_TRY(get("position", FieldKind::Vector3, &t->localPosition_));
         HR_TRY(get("rotation", FieldKind::Quaternion, &t->localRotation_));
         HR_TRY(get("scale", FieldKind::Vector3, &t->localScale_));
-        if (j.contains("children")) {
-            const json& kids = j["children"];
-            if (!kids.is_array()) return Fail(JoinPlace(where, "children"), "expected an array of objects");
+        if (auto children = j.find("children"); children != j.end()) {
+            const json& kids = *children;
+            const std::string childrenAt = JoinPlace(where, "children");
+            if (!kids.is_array()) return Fail(childrenAt, "expected an array of objects");
+            std::string at;
             for (size_t i = 0; i < kids.size(); ++i) {
-                Result<GameObject*> child =
-                    BuildObject(kids[i], go, JoinPlace(where, "children[" + std::to_string(i) + "]"));
+                ElementPlace(childrenAt, i, at);
+                Result<GameObject*> child = BuildObject(kids[i], go, at);
                 if (!child) return child.status();
             }
         }
@@ -162,9 +253,9 @@ struct SceneLoader::Builder {
     Result<GameObject*> BuildObject(const json& j, GameObject* parent, const std::string& where) {
         if (!j.is_object()) return Fail(where, "expected an object");
         GameObject* go = nullptr;
-        if (j.contains("prefab")) {
-            if (!j["prefab"].is_string()) return Fail(JoinPlace(where, "prefab"), "expected a prefab name");
-            Result<GameObject*> instance = BuildPrefab(j["prefab"].get<std::string>(), parent, where);
+        if (auto prefab = j.find("prefab"); prefab != j.end()) {
+            if (!prefab->is_string()) return Fail(JoinPlace(where, "prefab"), "expected a prefab name");
+            Result<GameObject*> instance = BuildPrefab(prefab->get_ref<const std::string&>(), parent, where);
             if (!instance) return instance.status().Within(file, where);
             go = *instance;
         } else {
@@ -178,7 +269,7 @@ struct SceneLoader::Builder {
         PrefabCache& pc = cache();
         for (auto& n : pc.loading)
             if (n == name) return Fail(where, "prefab '" + name + "' contains itself");
-        Result<std::shared_ptr<json>> doc = PrefabFile(name, where);
+        Result<std::shared_ptr<const json>> doc = PrefabFile(name, where);
         if (!doc) return doc.status();
         const json& prefab = **doc;
         GameObject* savedBase = ctx.base;
@@ -199,7 +290,7 @@ struct SceneLoader::Builder {
         return go;
     }
 
-    Result<std::shared_ptr<json>> PrefabFile(const std::string& name, const std::string& where) {
+    Result<std::shared_ptr<const json>> PrefabFile(const std::string& name, const std::string& where) {
         PrefabCache& pc = cache();
         if (pc.contentDir != Content::Dir()) {
             pc.files.clear();
@@ -210,8 +301,11 @@ struct SceneLoader::Builder {
         if (it != pc.files.end()) return it->second;
         std::string path = Content::PrefabPath(name);
         if (path.empty()) return Fail(where, "no prefab '" + name + "' in " + Content::Dir() + "/prefabs");
-        auto doc = std::make_shared<json>();
-        HR_TRY(ReadJsonFile(path, *doc));
+        bool opened = false, failed = false;
+        std::string text = ReadBytes(path, &opened, &failed);
+        if (!opened || failed) return Status::Fail(path, "", "cannot be read");
+        std::shared_ptr<const json> doc;
+        HR_TRY(ParsedFiles::Get().Parse(path, std::move(text), doc));
         if (!doc->is_object()) return Status::Fail(path, "", "a prefab file holds one object");
         pc.files[name] = doc;
         return doc;
@@ -267,39 +361,42 @@ struct SceneLoader::Builder {
     }
 };
 
+const json& SceneDocument::Json() const {
+    if (json) return *json;
+    return *kept;
+}
+
 Result<SceneDocument> SceneLoader::Parse(const std::string& text, const std::string& file) {
-    SceneDocument out;
-    out.file = file;
-    out.json = std::make_shared<json>();
-    HR_TRY(ParseJson(text, file, *out.json));
-    const json& j = *out.json;
-    if (!j.is_object()) return Status::Fail(file, "", "a scene file is an object with an \"objects\" array");
-    if (!j.contains("objects") || !j["objects"].is_array())
-        return Status::Fail(file, "objects", "expected an array of objects");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && it.key() != "name")
-            return Status::Fail(file, it.key(), "unknown scene key '" + it.key() + "'");
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) return Status::Fail(file, "name", "expected a string");
-        out.name = j["name"].get<std::string>();
-    } else {
-        out.name = std::filesystem::path(file).stem().string();
-    }
+    auto j = std::make_shared<json>();
+    HR_TRY(ParseJson(text, file, *j));
+    Result<SceneDocument> out = SceneOf(*j, file);
+    if (out) out->json = std::move(j);
     return out;
 }
 
 Result<SceneDocument> SceneLoader::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::Fail(path, "", "cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool opened = false, failed = false;
+    std::string text = ReadBytes(path, &opened, &failed);
+    if (!opened) return Status::Fail(path, "", "cannot be read");
     return Parse(text, path);
+}
+
+Result<SceneDocument> SceneLoader::Load(const std::string& path) {
+    bool opened = false, failed = false;
+    std::string text = ReadBytes(path, &opened, &failed);
+    if (!opened) return Status::Fail(path, "", "cannot be read");
+    std::shared_ptr<const json> j;
+    HR_TRY(ParsedFiles::Get().Parse(path, std::move(text), j));
+    Result<SceneDocument> out = SceneOf(*j, path);
+    if (out) out->kept = std::move(j);
+    return out;
 }
 
 Status SceneLoader::Build(const SceneDocument& doc, Scene* scene, std::vector<GameObject*>& roots) {
     Builder b;
     b.file = b.ctx.file = doc.file;
     b.scene = scene;
-    const json& objects = (*doc.json)["objects"];
+    const json& objects = doc.Json().at("objects");
     size_t before = scene->roots.size();
     Status built;
     for (size_t i = 0; i < objects.size() && built.ok(); ++i) {

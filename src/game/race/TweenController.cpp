@@ -264,8 +264,6 @@ void TweenController::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-float TweenController::Frac(float t) { return t - std::floor(t); }
-
 int TweenController::NearestWaypoint(std::span<const Vector3> path, const Vector3& point) {
     int best = 0;
     float bestDistance = std::numeric_limits<float>::infinity();

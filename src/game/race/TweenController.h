@@ -12,6 +12,7 @@
 // the formation is stepped forward beyond the stop point and every detector is re-armed.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -162,8 +163,8 @@ public:
     void OnDestroy() override;
     static void Bind(TypeBuilder<TweenController>& b);
 
-    /// The fractional part used to take a point on a path.
-    static float Frac(float t);
+    /// The fractional part used to take a point on a path (inline: the bot takes it by the thousand).
+    static float Frac(float t) { return t - std::floor(t); }
     /// Index of the path point nearest to `point` (the first one on equal distances).
     static int NearestWaypoint(std::span<const Vector3> path, const Vector3& point);
 

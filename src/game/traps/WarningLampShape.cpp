@@ -19,20 +19,29 @@ void Show(const Ref<GameObject>& shape, bool on) {
     if (shape && shape->activeSelf() != on) shape->SetActive(on);
 }
 
+// The stage whose colour lies nearest `c`, of those with a material (null colours have none).
+TrapStatus::trapStage NearestOf(const Color& c, const Color* const (&stageColours)[3]) {
+    using Stage = TrapStatus::trapStage;
+    const Stage stages[] = {Stage::RED, Stage::YELLOW, Stage::GREEN};
+    Stage best = Stage::RED;
+    float bestDistance = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (!stageColours[i]) continue;
+        float d = Distance2(c, *stageColours[i]);
+        if (bestDistance < 0 || d < bestDistance) best = stages[i], bestDistance = d;
+    }
+    return best;
+}
+
 }  // namespace
 
 TrapStatus::trapStage WarningLampShape::NearestStage(const Color& c, const TrapStatus& status) {
-    using Stage = TrapStatus::trapStage;
-    const std::pair<Stage, const MaterialPtr*> stages[] = {
-        {Stage::RED, &status.redMat}, {Stage::YELLOW, &status.yellowMat}, {Stage::GREEN, &status.greenMat}};
-    Stage best = Stage::RED;
-    float bestDistance = -1;
-    for (const auto& [stage, mat] : stages) {
-        if (!*mat) continue;
-        float d = Distance2(c, (*mat)->color());
-        if (bestDistance < 0 || d < bestDistance) best = stage, bestDistance = d;
-    }
-    return best;
+    Color colours[3];
+    const Color* present[3] = {};
+    const MaterialPtr* mats[3] = {&status.redMat, &status.yellowMat, &status.greenMat};
+    for (int i = 0; i < 3; ++i)
+        if (*mats[i]) colours[i] = (*mats[i])->color(), present[i] = &colours[i];
+    return NearestOf(c, present);
 }
 
 void WarningLampShape::Start() {
@@ -40,16 +49,34 @@ void WarningLampShape::Start() {
     if (!statusRef) statusRef = gameObject()->GetComponentInParent<TrapStatus>();
 }
 
+bool WarningLampShape::Seen::Update(const MaterialPtr* const (&now)[4]) {
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        // Holding the materials keeps another from taking the address of one that went.
+        if (mats[i] != *now[i]) mats[i] = *now[i];
+        else if (!mats[i] || mats[i]->version() == versions[i]) continue;
+        changed = true;
+        versions[i] = mats[i] ? mats[i]->version() : 0;
+        colours[i] = mats[i] ? mats[i]->color() : Color();
+    }
+    return changed;
+}
+
 void WarningLampShape::LateUpdate() {
     using Stage = TrapStatus::trapStage;
     MeshRenderer* lamp = lampMesh.get();
     const TrapStatus* status = statusRef.get();
-    if (!lamp || !status || !lamp->sharedMaterial()) return;
-    Color shown = lamp->sharedMaterial()->color();
-    Stage stage = NearestStage(shown, *status);
-    Show(redShape, stage == Stage::RED);
-    Show(yellowShape, stage == Stage::YELLOW);
-    Show(greenShape, stage == Stage::GREEN);
+    if (!lamp || !status || lamp->sharedMaterials.empty() || !lamp->sharedMaterials[0]) return;
+    const MaterialPtr* const now[4] = {&lamp->sharedMaterials[0], &status->redMat, &status->yellowMat, &status->greenMat};
+    if (seen_.Update(now)) {
+        const Color* stageColours[3];
+        for (int i = 0; i < 3; ++i) stageColours[i] = seen_.mats[i + 1] ? &seen_.colours[i + 1] : nullptr;
+        stage_ = NearestOf(seen_.colours[0], stageColours);
+    }
+    const Color& shown = seen_.colours[0];
+    Show(redShape, stage_ == Stage::RED);
+    Show(yellowShape, stage_ == Stage::YELLOW);
+    Show(greenShape, stage_ == Stage::GREEN);
     if (Light* glow = glowLight.get()) glow->color = Color(shown.r, shown.g, shown.b, 1);
 }
 

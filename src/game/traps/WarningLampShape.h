@@ -36,6 +36,19 @@ public:
     static TrapStatus::trapStage NearestStage(const Color& c, const TrapStatus& status);
 
     static void Bind(TypeBuilder<WarningLampShape>& b);
+
+private:
+    // The materials the stage is worked out from (the lamp's, then the status's red, yellow and
+    // green), with their versions and colours as last seen: while none changed, the stage stands.
+    struct Seen {
+        MaterialPtr mats[4];
+        uint64_t versions[4] = {};
+        Color colours[4];
+        /// Takes in what changed since the last look; whether anything did.
+        bool Update(const MaterialPtr* const (&now)[4]);
+    };
+    Seen seen_;
+    TrapStatus::trapStage stage_ = TrapStatus::trapStage::RED;
 };
 
 }  // namespace hr::game

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/Content.h"
 #include "core/Log.h"
@@ -197,7 +198,43 @@ TEST_F(SceneFiles, MistakesNameTheFileThePlaceAndTheObject) {
         std::string err = Runtime::Get().LoadSceneNow(kBad + c.file, LoadSceneMode::Single).ToString();
         for (const std::string& f : c.fragments) EXPECT_NE(err.find(f), std::string::npos) << c.file << ": " << err;
         EXPECT_EQ(SceneManager::sceneCount(), 0) << c.file << ": a failed load leaves no half-built scene";
+        // Loading it again, from the parse kept of it where it parsed, says the same.
+        EXPECT_EQ(Runtime::Get().LoadSceneNow(kBad + c.file, LoadSceneMode::Single).ToString(), err) << c.file;
     }
+}
+
+TEST_F(SceneFiles, AFileChangedOnDiskIsReadAgain) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hr_scene_reload";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "prefabs");
+    auto write = [](const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; };
+    const std::string scene = (dir / "Changing.json").string();
+    ASSERT_TRUE(Ok(Content::SetDir(dir.string())));
+    // Each version is the same length as the last and written at once, as a tool saving it would.
+    write(dir / "prefabs" / "Part.json", R"({"name": "PartA"})");
+    write(scene, R"({"objects": [{"name": "A"}, {"prefab": "Part"}]})");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single)));
+    EXPECT_NE(FindObjectByPath("A"), nullptr);
+    EXPECT_NE(FindObjectByPath("PartA"), nullptr);
+
+    write(scene, R"({"objects": [{"name": "B"}, {"prefab": "Part"}]})");
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single)));
+    EXPECT_EQ(FindObjectByPath("A"), nullptr);
+    EXPECT_NE(FindObjectByPath("B"), nullptr);
+
+    // Prefab files are read once a run: a new run reads the changed one.
+    write(dir / "prefabs" / "Part.json", R"({"name": "PartB"})");
+    Runtime::Get().Reset();
+    ASSERT_TRUE(Ok(Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single)));
+    EXPECT_NE(FindObjectByPath("PartB"), nullptr);
+
+    // Broken on disk: the problem every time, and nothing of the good version kept.
+    write(scene, R"({"objects": [{"name": "B"}, {"prefab": "Part"}])");
+    std::string err = Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single).ToString();
+    EXPECT_NE(err.find("Changing.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+    EXPECT_EQ(Runtime::Get().LoadSceneNow(scene, LoadSceneMode::Single).ToString(), err);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFiles, DumpsShowWorldPlacementAndEveryField) {

@@ -74,6 +74,15 @@ TEST_F(TrapTest, LampShowsTheShapeOfTheStageNearestItsColourAndTintsItsGlow) {
         EXPECT_EQ(circle->gameObject()->activeSelf(), s.shown == Stage::GREEN);
         EXPECT_TRUE(ColorNear(lamp->glowLight->color, s.colour));
     }
+    // Another material put on the lamp, or a stage material recoloured, shows at the next frame.
+    square->SetSharedMaterial(status->yellowMat);
+    Frame();
+    EXPECT_TRUE(triangle->gameObject()->activeSelf());
+    EXPECT_TRUE(ColorNear(lamp->glowLight->color, kYellow));
+    status->redMat->SetColor(kYellow);  // red now looks just like the lamp, and comes first
+    Frame();
+    EXPECT_TRUE(square->gameObject()->activeSelf());
+    EXPECT_FALSE(triangle->gameObject()->activeSelf());
 }
 
 }  // namespace
