@@ -105,25 +105,34 @@ bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
 // ---- signals ------------------------------------------------------------------------------------
 
 void BotSight::Signal::Add(const Sample& s, double keepSeconds) {
-    if (!samples.empty()) steps += Distance2(s, samples.back());
+    if (!samples.empty()) {
+        const double step = Distance2(s, samples.back());
+        steps += step;
+        if (lead == samples.size() && step == 0) ++lead;
+    } else {
+        lead = 1;
+    }
     samples.push_back(s);
     while (samples.size() > 1 && samples.front().t < s.t - keepSeconds) {
         steps -= Distance2(samples[1], samples[0]);
         samples.pop_front();
+        if (lead > 0) --lead;
     }
 }
 
 namespace {
 
-/// The mean distance between the samples `lag` apart, from every `stride`-th sample on; above
-/// `give` (summed over all it would count) it stops early and returns that much or more.
-double LagError(const BotSight::Signal::Samples& samples, size_t lag, size_t stride, double give) {
+/// The mean distance between the samples `lag` apart, from every `stride`-th sample of those from
+/// `from` on; above `give` (summed over all it would count) it stops early and returns that much
+/// or more.
+double LagError(const BotSight::Signal::Samples& samples, size_t from, size_t lag, size_t stride, double give) {
     const size_t n = samples.size();
-    const size_t count = (n - lag + stride - 1) / stride;
+    const size_t count = (n - from - lag + stride - 1) / stride;
     const double limit = give * double(count);
+    const BotSight::Signal::Sample* s = samples.begin();
     double err = 0;
-    for (size_t i = lag; i < n; i += stride) {
-        err += Distance2(samples[i], samples[i - lag]);
+    for (size_t i = from + lag; i < n; i += stride) {
+        err += Distance2(s[i], s[i - lag]);
         if (err > limit) return err / double(count);
     }
     return err / double(count);
@@ -139,66 +148,94 @@ void BotSight::Signal::FindPeriod() {
         period = 0;
         return;
     }
-    const double dt = (samples.back().t - samples.front().t) / double(n - 1);
+    // How a part stood before it first moved (a trap waiting for its first run, a pose the trap
+    // snaps out of) says nothing of its loop: the loop is looked for from its first move on. A
+    // part that has not moved at all is judged by the whole of its rest.
+    const size_t from = lead < n ? lead : 0;
+    const size_t m = n - from;
+    if (m < 8) {
+        period = 0;
+        return;
+    }
+    const double dt = (samples.back().t - samples[from].t) / double(m - 1);
     if (!(dt > 0)) {
         period = 0;
         return;
     }
-    // The spread of the signal, to judge a loop against.
-    const double spread = std::max(steps, 0.0) / double(n - 1);
+    // The spread of the signal, to judge a loop against: over the samples searched (the rest
+    // before them adds nothing but the step out of it).
+    const double out = from > 0 ? Distance2(samples[from], samples[from - 1]) : 0;
+    const double spread = std::max(steps - out, 0.0) / double(m - 1);
     // Frames rarely fall on the loop's exact length: allow about one frame's movement.
     const double give = spread * 1.5 + 1e-6;
     const size_t shortest = std::max<size_t>(1, size_t(kShortestLoop / dt));
-    const size_t longest = std::min(n / 2, size_t(kLongestLoop / dt));
-    // Over all the samples a lag apart (at least half of them), so a long rest of the part cannot
-    // pass for a short loop.
-    auto fits = [&](size_t lag) { return lag >= 1 && lag < n && LagError(samples, lag, 2, give) <= give; };
+    // A loop is trusted once seen whole and half over again: every sample of its second half
+    // compared with the one a loop before it.
+    const size_t longest = std::min(m * 2 / 3, size_t(kLongestLoop / dt));
+    // Over every pair of samples a lag apart (at least a third of them), so a long rest of the
+    // part cannot pass for a short loop.
+    auto fits = [&](size_t lag) { return lag >= 1 && lag < m && LagError(samples, from, lag, 1, give) <= give; };
     size_t lag = 0;
     // A loop found before is checked again first, and kept while it still holds.
     if (period > 0) {
         const size_t known = size_t(std::lround(period / dt));
-        if (known >= shortest && known <= longest && LagError(samples, known, 8, give) <= give) {
+        if (known >= shortest && known <= longest && LagError(samples, from, known, 8, give) <= give) {
             // Still the loop: worked out again only once the history has grown by half.
-            if (n * 2 < refinedWith * 3) return;
+            if (m * 2 < refinedWith * 3) return;
             lag = known;
         }
     }
     if (lag == 0) {
-        // Lags are tried coarsely first (every sample four apart over every fourth pair), then
-        // the first coarse fit is confirmed at full detail.
+        // Lags are tried coarsely first (every eighth pair), then the first coarse fit is
+        // confirmed at full detail.
         for (size_t l = shortest; l <= longest && lag == 0; ++l)
-            if (LagError(samples, l, 8, give) <= give * 1.5 && fits(l)) lag = l;
+            if (LagError(samples, from, l, 8, give) <= give * 1.5 && fits(l)) lag = l;
     }
     if (lag == 0) {
         period = 0;
         return;
     }
-    refinedWith = n;
+    if (period <= 0 || lag != size_t(std::lround(period / dt))) {
+        // The first lag that fits is the shortest within a frame's movement of the loop: the loop
+        // itself is the one that fits best, a little further on. One that fits best beyond the
+        // longest lag trusted yet is not trusted either.
+        double low = LagError(samples, from, lag, 1, 1e300);
+        const size_t last = std::min(m - 1, lag + lag / 8 + 2);
+        for (size_t l = lag + 1; l <= last; ++l) {
+            const double e = LagError(samples, from, l, 1, low);
+            if (e < low) low = e, lag = l;
+        }
+        if (lag > longest) {
+            period = 0;
+            return;
+        }
+    }
+    refinedWith = m;
     // A part at rest needs no finer loop.
     if (spread <= 1e-9) {
         period = double(lag) * dt;
         return;
     }
-    // The loop's length to a fraction of a frame: the best lag near each of its multiples that
-    // the history holds, the longest one divided by its count.
+    // The loop's length to a fraction of a frame: the best lag near the loop and near each of its
+    // multiples that the history holds half over again, the longest one divided by its count.
     double best = double(lag);
-    for (size_t k = 1; k * lag * 10 <= n * 6; k *= 2) {
+    for (size_t k = 1; k == 1 || k * lag * 3 <= m * 2; k *= 2) {
         const size_t around = size_t(std::lround(best * double(k)));
         size_t at = around;
         double errs[5];
         for (int d = -2; d <= 2; ++d) {
             const size_t l = around + d;
-            errs[d + 2] = (l >= 1 && l < n) ? LagError(samples, l, 1, 1e300) : 1e300;
+            errs[d + 2] = (l >= 1 && l < m) ? LagError(samples, from, l, 1, 1e300) : 1e300;
         }
         double low = errs[2];
         for (int d = -2; d <= 2; ++d)
             if (errs[d + 2] < low) low = errs[d + 2], at = around + d;
         double frac = 0;
-        const int m = int(at) - int(around) + 2;
-        if (m > 0 && m < 4) {
-            const double a = errs[m - 1], b = errs[m], c = errs[m + 1];
-            const double denom = a - 2 * b + c;
-            if (denom > 0) frac = std::clamp(0.5 * (a - c) / denom, -0.5, 0.5);
+        const int c = int(at) - int(around) + 2;
+        if (c > 0 && c < 4) {
+            const double a = errs[c - 1], b = errs[c], e = errs[c + 1];
+            const double denom = a - 2 * b + e;
+            if (denom > 0) frac = std::clamp(0.5 * (a - e) / denom, -0.5, 0.5);
         }
         best = (double(at) + frac) / double(k);
     }

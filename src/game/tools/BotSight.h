@@ -73,6 +73,7 @@ public:
         double period = 0;       ///< seconds of its loop; 0 while unknown
         double periodAt = -1e9;  ///< when the period was last worked out
         size_t refinedWith = 0;  ///< samples it was last worked out to a fraction of a frame from
+        size_t lead = 0;         ///< samples from the front that are all the first one (a rest before any move)
 
         void Add(const Sample& s, double keepSeconds);
         /// Works out the loop from the samples (a part at rest loops every frame).
