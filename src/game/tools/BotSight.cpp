@@ -30,6 +30,7 @@ constexpr double kGlance = 0.5;         // seconds between two looks for new par
 constexpr double kRecheck = 1.0;        // seconds between two checks that a part's loop still holds
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kRefindWhole = 2.0;    // and once the whole history kept has been searched in vain
+constexpr double kSampleGap = 1.0 / 60 - 1.0 / 480;  // game seconds from one sample to the next, at least
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
 constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
@@ -308,6 +309,7 @@ void BotSight::Clear() {
     actionsFound_ = false;
     follows_.clear();
     glancedAt_ = -1e9;
+    sampledAt_ = -1e9;
 }
 
 /// Adds the deadly parts and traps not known yet, and notes where runs end.
@@ -496,6 +498,10 @@ void BotSight::Observe(double now, const TweenController* race) {
         glancedAt_ = now;
         Glance();
     }
+    // The loop search takes samples as evenly spaced in game time: in slow motion, where frames
+    // come closer, only about one a normal frame apart is kept.
+    if (now - sampledAt_ < kSampleGap && now >= sampledAt_) return;
+    sampledAt_ = now;
     for (Part& p : parts_) {
         Signal::Sample s{now, {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
         if (Collider* c = p.collider.get()) {

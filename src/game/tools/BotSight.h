@@ -150,6 +150,7 @@ private:
     std::map<int, Cost> instanceTime_;
     double now_ = 0;
     double glancedAt_ = -1e9;  // when new parts and traps were last looked for
+    double sampledAt_ = -1e9;  // when the parts and traps were last sampled
 };
 
 }  // namespace hr::game
