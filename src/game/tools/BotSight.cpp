@@ -544,11 +544,17 @@ BotSight::Body BotSight::BodyOf(const GameObject* racer) {
     return {kRacerRadius, {std::begin(kRacerHeights), std::end(kRacerHeights)}, 0};
 }
 
-bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double window) const {
+ColliderBounds BotSight::RoomAt(const Vector3& feet, const Body& room) {
     const float reach = room.radius + kMargin;
-    const ColliderBounds body{feet + kRacerCentre, Vector3{reach, 0.9f + kMargin, reach}};
-    for (const Part& p : parts_) {
-        if (!p.everDeadly) continue;
+    return ColliderBounds{feet + kRacerCentre, Vector3{reach, 0.9f + kMargin, reach}};
+}
+
+bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double window,
+                         const std::vector<const Part*>& near) const {
+    const float reach = room.radius + kMargin;
+    const ColliderBounds body = RoomAt(feet, room);
+    for (const Part* part : near) {
+        const Part& p = *part;
         // A part whose loop is not known yet may reach anywhere near where it has been.
         if (p.seen.period <= 0) {
             const Vector3 reach{kUnknownReach, kUnknownReach, kUnknownReach};
@@ -581,9 +587,9 @@ bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double
     return false;
 }
 
-bool BotSight::MeetsRedTrap(const Vector3& racer, double t, double window) const {
-    for (const Trap& trap : traps_) {
-        if (!trap.cycles) continue;  // a stage that never changes says nothing about timing
+bool BotSight::MeetsRedTrap(const Vector3& racer, double t, double window, const std::vector<const Trap*>& near) const {
+    for (const Trap* each : near) {
+        const Trap& trap = *each;
         Vector3 d = racer - trap.position;
         if (d.x * d.x + d.z * d.z > kTrapReach * kTrapReach) continue;
         bool red = false;
@@ -665,9 +671,41 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
 bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const Body body = BodyOf(race.oppCars[index].car.get());
-    return Foretold(race, index, delay, true, [&](const Vector3& at, double when) {
-        return MeetsPart(at, when, body, kWindow) || MeetsRedTrap(at, when, kWindow);
+    // The run is foretold first, then looked over moment by moment against only the parts and
+    // traps that come anywhere near the whole of it.
+    std::vector<std::pair<double, Vector3>> run;
+    const bool reaches = Foretold(race, index, delay, true, [&](const Vector3& at, double when) {
+        run.emplace_back(when, at);
+        return false;
     });
+    if (run.empty()) return reaches;
+    Vector3 lo = RoomAt(run.front().second, body).min(), hi = RoomAt(run.front().second, body).max();
+    Vector3 feetLo = run.front().second, feetHi = run.front().second;
+    for (const auto& [when, at] : run) {
+        const ColliderBounds room = RoomAt(at, body);
+        lo = glm::min(lo, room.min()), hi = glm::max(hi, room.max());
+        feetLo = glm::min(feetLo, at), feetHi = glm::max(feetHi, at);
+    }
+    const Vector3 slack{0.01f, 0.01f, 0.01f};  // so that rounding leaves out nothing a moment would meet
+    const ColliderBounds all{(lo + hi) * 0.5f, (hi - lo) * 0.5f + slack};
+    std::vector<const Part*> parts;
+    for (const Part& p : parts_) {
+        if (!p.everDeadly) continue;
+        const float grow = p.seen.period <= 0 ? kUnknownReach : 0.f;
+        const Vector3 reach{grow, grow, grow};
+        if (Overlap(all, p.sweptMin - reach, p.sweptMax + reach)) parts.push_back(&p);
+    }
+    std::vector<const Trap*> traps;
+    for (const Trap& t : traps_) {
+        if (!t.cycles) continue;  // a stage that never changes says nothing about timing
+        const float dx = std::max({feetLo.x - t.position.x, t.position.x - feetHi.x, 0.f});
+        const float dz = std::max({feetLo.z - t.position.z, t.position.z - feetHi.z, 0.f});
+        if (dx * dx + dz * dz <= kTrapReach * kTrapReach + 0.1f) traps.push_back(&t);
+    }
+    if (parts.empty() && traps.empty()) return reaches;
+    for (const auto& [when, at] : run)
+        if (MeetsPart(at, when, body, kWindow, parts) || MeetsRedTrap(at, when, kWindow, traps)) return false;
+    return reaches;
 }
 
 std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {

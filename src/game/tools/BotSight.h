@@ -132,8 +132,11 @@ private:
         float along;                 // the balls are also this far ahead of and behind the point
     };
     static Body BodyOf(const GameObject* racer);
-    bool MeetsPart(const Vector3& feet, double t, const Body& body, double window) const;
-    bool MeetsRedTrap(const Vector3& racer, double t, double window) const;
+    /// The box around the room a racer's body at `feet` takes.
+    static ColliderBounds RoomAt(const Vector3& feet, const Body& body);
+    /// Whether a racer at `feet` at time `t` meets one of the parts `near` (or a red trap of `near`).
+    bool MeetsPart(const Vector3& feet, double t, const Body& body, double window, const std::vector<const Part*>& near) const;
+    bool MeetsRedTrap(const Vector3& racer, double t, double window, const std::vector<const Trap*>& near) const;
 
     std::vector<Part> parts_;
     std::vector<Trap> traps_;
