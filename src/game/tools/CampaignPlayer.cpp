@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <ostream>
 
 #include "core/GameObject.h"
@@ -54,20 +53,24 @@ bool Binds(const std::vector<UIBinding>& list, const std::string& method, const 
     return false;
 }
 
+/// `go` and the objects under it, depth first, shown ones only, while `visit` says go on.
+template <class F>
+bool WalkShown(GameObject* go, F& visit) {
+    if (!go->activeInHierarchy()) return true;
+    if (!visit(go)) return false;
+    for (Transform* t : go->transform()->children())
+        if (!WalkShown(t->gameObject(), visit)) return false;
+    return true;
+}
+
 /// Every object of the loaded scenes, depth first, shown ones only.
-void VisitShown(const std::function<bool(GameObject*)>& visit) {
-    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
-        if (!go->activeInHierarchy()) return true;
-        if (!visit(go)) return false;
-        for (Transform* t : go->transform()->children())
-            if (!walk(t->gameObject())) return false;
-        return true;
-    };
+template <class F>
+void VisitShown(F&& visit) {
     for (const auto& scene : Runtime::Get().scenes())
         for (GameObject* root : scene->roots)
-            if (!walk(root)) return;
+            if (!WalkShown(root, visit)) return;
     for (GameObject* root : Runtime::Get().keepAliveScene()->roots)
-        if (!walk(root)) return;
+        if (!WalkShown(root, visit)) return;
 }
 
 std::string Stamp(double t) {
