@@ -443,7 +443,9 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         // behind and well ahead of where it was, coarsely and then finely.
         double fraction = racer.pathPercentage;
         const GameObject* model = state ? state->movingCharacter.get() : nullptr;
-        if (out && model && points.size() >= 2) {
+        // Only the actions on the course make the body's place matter: with none, the place on
+        // the path is all there is to follow.
+        if (out && model && points.size() >= 2 && !actions_.empty()) {
             const Vector3 body = model->transform()->position();
             double best = 1e30;
             auto look = [&](double from, int first, int last, double step) {
