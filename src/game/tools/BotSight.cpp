@@ -86,15 +86,6 @@ Vector3 ShapeClosest(const Collider::LocalShape& shape, const Vector3& p) {
     return shape.center;
 }
 
-/// The trigger bounds of the active objects with `tag`.
-std::vector<ColliderBounds> Triggers(const char* tag) {
-    std::vector<ColliderBounds> out;
-    for (GameObject* go : GameObject::FindGameObjectsWithTag(tag))
-        for (Collider* c : go->GetComponents<Collider>())
-            if (c->enabled() && c->isTrigger) out.push_back(c->bounds());
-    return out;
-}
-
 bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
     for (const ColliderBounds& b : triggers)
         if (b.Contains(p + kRacerCentre)) return true;
@@ -314,9 +305,21 @@ void BotSight::Clear() {
 
 /// Adds the deadly parts and traps not known yet, and notes where runs end.
 void BotSight::Glance() {
-    ends_ = Triggers("stop");
-    for (const ColliderBounds& b : Triggers("FinishPoint")) ends_.push_back(b);
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
+    // The stop points, the finish and the deadly parts, in one walk over the shown objects.
+    std::vector<GameObject*> stops, finishes, deadly;
+    WalkWorld([&](GameObject* go, int) {
+        if (!go->activeInHierarchy()) return WalkStep::Over;
+        if (go->tag == "stop") stops.push_back(go);
+        else if (go->tag == "FinishPoint") finishes.push_back(go);
+        else if (go->tag == "dead") deadly.push_back(go);
+        return WalkStep::Into;
+    });
+    ends_.clear();
+    for (const std::vector<GameObject*>* ends : {&stops, &finishes})
+        for (GameObject* go : *ends)
+            for (Collider* c : go->GetComponents<Collider>())
+                if (c->enabled() && c->isTrigger) ends_.push_back(c->bounds());
+    for (GameObject* go : deadly)
         for (Collider* c : go->GetComponents<Collider>()) {
             bool known = false;
             for (const Part& p : parts_) known = known || p.collider.get() == c;
