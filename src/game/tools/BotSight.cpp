@@ -301,6 +301,7 @@ void BotSight::Clear() {
     follows_.clear();
     glancedAt_ = -1e9;
     sampledAt_ = -1e9;
+    runCache_.valid = false;
 }
 
 /// Adds the deadly parts and traps not known yet, and notes where runs end.
@@ -369,6 +370,7 @@ std::vector<Vector3> PathPoints(const std::vector<Ref<Transform>>& path) {
 
 void BotSight::FindActions(const TweenController& race) {
     actionsFound_ = true;
+    runCache_.valid = false;
     std::vector<Vector3> points;
     for (const Ref<Transform>& w : race.waypoints)
         if (w) points.push_back(w->position());
@@ -466,6 +468,7 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         const int region = RegionOf(fraction);
         // The action's cost as far as the racer took it (a crash on the way cuts it short).
         if (f.out && f.whole && f.region >= 0 && (region != f.region || !out) && !f.lost.empty()) {
+            ++costsSeen_;
             for (Cost* cost : {&actionTime_[actions_[f.region].kind], &instanceTime_[f.region]})
                 if (!crashed || cost->empty() || cost->back().first < f.lost.back().first) *cost = f.lost;
         }
@@ -623,12 +626,34 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
     const bool moves = status && status->allowMove;
     double fraction = moves || index == 0 ? racer.pathPercentage
                                           : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
+    const double start = fraction;
     // Where the run ends: a stop point still waiting for its group, or the finish.
     const std::vector<ColliderBounds>& ends = ends_;
     // The actions on the way hold the racer up by what they were seen to cost.
     int region = RegionOf(fraction);
     bool scouting = false;
     for (const Follow& f : follows_) scouting = scouting || f.out;
+    // The run a frame ago, while nothing it was foretold from has changed, is the run now.
+    auto sameEnds = [&](const std::vector<ColliderBounds>& a) {
+        if (a.size() != ends.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].center != ends[k].center || a[k].extents != ends[k].extents) return false;
+        return true;
+    };
+    RunCache& cache = runCache_;
+    if (cache.valid && cache.index == index && cache.wholeBody == wholeBody && cache.fraction == start &&
+        cache.perSecond == perSecond && cache.along == along && cache.scouting == scouting &&
+        cache.costs == costsSeen_ && cache.points == points && sameEnds(cache.ends)) {
+        for (const auto& [run, at] : cache.steps)
+            if (meets(at, now_ + delay + run)) return false;
+        return cache.reaches;
+    }
+    cache.valid = false;
+    cache.steps.clear();
+    auto done = [&](bool reaches) {
+        cache = RunCache{true, index, wholeBody, start, perSecond, along, scouting, costsSeen_, points, ends, std::move(cache.steps), reaches};
+        return reaches;
+    };
     // Past an action the racer's body goes as the last racer seen taking it went: so many metres
     // past the action so many seconds after reaching it, until it reaches the next action.
     const Cost* replay = nullptr;
@@ -636,11 +661,15 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
     for (double run = 0; run <= kHorizon; run += kStep) {
         const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
         const double when = now_ + delay + run;
+        cache.steps.emplace_back(run, at);
         if (meets(at, when)) return false;
         if (along > 0)  // a long body: its front and back too
-            for (double side : {-along, along})
-                if (meets(PointOnPath(points, TweenController::Frac(float(fraction + side))), when)) return false;
-        if (run > 0.2 && InAny(ends, at)) return true;
+            for (double side : {-along, along}) {
+                const Vector3 end = PointOnPath(points, TweenController::Frac(float(fraction + side)));
+                cache.steps.emplace_back(run, end);
+                if (meets(end, when)) return false;
+            }
+        if (run > 0.2 && InAny(ends, at)) return done(true);
         if (replay) {
             since += kStep;
             if (since <= replay->back().first) {
@@ -655,7 +684,7 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
             ++region;
             // An action not seen taken yet: a racer already out (the first of the group, sent
             // as a scout) shows what it costs; the others wait for that.
-            if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return false;
+            if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return done(false);
             // This very action as a racer was seen taking it; else one of its kind elsewhere.
             auto seen = instanceTime_.find(region);
             if (seen == instanceTime_.end()) {
@@ -670,7 +699,7 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
             }
         }
     }
-    return true;
+    return done(true);
 }
 
 bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {

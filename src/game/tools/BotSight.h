@@ -151,6 +151,22 @@ private:
     std::map<int, Cost> actionTime_;
     /// What each action of this course (by its place in actions_) cost the last racer seen taking it.
     std::map<int, Cost> instanceTime_;
+    /// The last run foretold and what it was foretold from, for the frames in which nothing of
+    /// that changes (the bot asks every frame while it waits).
+    struct RunCache {
+        bool valid = false;
+        int index = -1;
+        bool wholeBody = false;
+        double fraction = 0, perSecond = 0, along = 0;
+        bool scouting = false;
+        long costs = 0;
+        std::vector<Vector3> points;
+        std::vector<ColliderBounds> ends;
+        std::vector<std::pair<double, Vector3>> steps;  // seconds into the run, the racer's feet
+        bool reaches = false;
+    };
+    mutable RunCache runCache_;
+    long costsSeen_ = 0;  // counts the times what actions cost was written down
     double now_ = 0;
     double glancedAt_ = -1e9;  // when new parts and traps were last looked for
     double sampledAt_ = -1e9;  // when the parts and traps were last sampled
