@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 
 #include "core/GameObject.h"
@@ -100,14 +101,21 @@ const char* PolicyName(Policy p) {
 
 namespace {
 
-/// Whether `go` is a usable widget bound to `method` (of `component`, when given).
-bool IsControlFor(GameObject* go, const std::string& method, const std::string& component) {
-    for (Button* b : go->GetComponents<Button>())
+/// Whether the buttons and event triggers of an object make it a usable widget bound to `method`
+/// (of `component`, when given).
+bool IsControlFor(const std::vector<Button*>& buttons, const std::vector<EventTrigger*>& triggers,
+                  const std::string& method, const std::string& component) {
+    for (Button* b : buttons)
         if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) return true;
-    for (EventTrigger* t : go->GetComponents<EventTrigger>())
+    for (EventTrigger* t : triggers)
         for (const EventTriggerEntry& e : t->triggers)
             if (t->enabled() && Binds(e.callback, method, component)) return true;
     return false;
+}
+
+/// Whether `go` is a usable widget bound to `method` (of `component`, when given).
+bool IsControlFor(GameObject* go, const std::string& method, const std::string& component) {
+    return IsControlFor(go->GetComponents<Button>(), go->GetComponents<EventTrigger>(), method, component);
 }
 
 }  // namespace
@@ -222,8 +230,25 @@ void CampaignPlayer::Onwards(double) {
     if (real_ - tappedAt_ < kTapGap) return;
     // The screens between levels are looked over every few frames, as a person glances at them.
     if (++onwardsFrames_ % kOnwardsFrames != 0) return;
-    for (const Onward& o : kOnwards)
-        if (GameObject* go = ControlFor(o.method, o.component)) {
+    // The first shown control for each way on, in one look over the screens; the first way on
+    // that has one is taken.
+    constexpr size_t kWays = std::size(kOnwards);
+    static const std::vector<std::pair<std::string, std::string>> ways = [] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const Onward& o : kOnwards) out.emplace_back(o.method, o.component);
+        return out;
+    }();
+    GameObject* found[kWays] = {};
+    VisitShown([&](GameObject* go) {
+        const std::vector<Button*> buttons = go->GetComponents<Button>();
+        const std::vector<EventTrigger*> triggers = go->GetComponents<EventTrigger>();
+        if (buttons.empty() && triggers.empty()) return true;
+        for (size_t k = 0; k < kWays; ++k)
+            if (!found[k] && IsControlFor(buttons, triggers, ways[k].first, ways[k].second)) found[k] = go;
+        return found[0] == nullptr;
+    });
+    for (GameObject* go : found)
+        if (go) {
             tappedAt_ = real_;
             return Click(go);
         }
