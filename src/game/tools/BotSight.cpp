@@ -518,7 +518,11 @@ void BotSight::Observe(double now, const TweenController* race) {
             // The turn as the part's own right and forward axes: they change smoothly through a
             // whole turn and back to where they were, so a spinning part's loop is one turn.
             const Quaternion q = t->rotation();
-            const Vector3 right = Rotate(q, Vector3{1, 0, 0}), forward = Rotate(q, Vector3{0, 0, 1});
+            if (!p.turned || q != p.turn) {  // most parts keep their turn from frame to frame
+                p.turn = q, p.turned = true;
+                p.right = Rotate(q, Vector3{1, 0, 0}), p.forward = Rotate(q, Vector3{0, 0, 1});
+            }
+            const Vector3 right = p.right, forward = p.forward;
             bool deadly = c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("dead");
             Vector3 size = t->lossyScale();
             s = {now, {at.x, at.y, at.z, right.x, right.y, right.z, forward.x, forward.y, forward.z, size.x, size.y,

@@ -93,6 +93,9 @@ private:
         bool everDeadly = false;
         Vector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};  // world bounds of everywhere it has been deadly
         Signal seen;                  // world position, right and forward axes, scale, deadly
+        bool turned = false;          // the turn last sampled and the axes worked out from it
+        Quaternion turn{1, 0, 0, 0};
+        Vector3 right{1, 0, 0}, forward{0, 0, 1};
     };
     struct Trap {
         Ref<TrapStatus> status;
