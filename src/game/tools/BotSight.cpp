@@ -30,10 +30,11 @@ constexpr double kGlance = 0.5;         // seconds between two looks for new par
 constexpr double kRecheck = 1.0;        // seconds between two checks that a part's loop still holds
 constexpr double kRefind = 0.5;         // seconds between two searches for a part's loop
 constexpr double kRefindWhole = 2.0;    // and once the whole history kept has been searched in vain
+constexpr double kSampleGap = 1.0 / 60 - 1.0 / 480;  // game seconds from one sample to the next, at least
 constexpr double kStep = 0.02;          // the racer's run is foretold in physics steps
 constexpr double kHorizon = 6;          // seconds of run foretold at most
 constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
-constexpr double kLoopDrift = 0.002;    // and for this share more of the time it was foretold back
+constexpr double kLoopDrift = 0.001;    // and for this share more of the time it was foretold back
 constexpr float kMargin = 0.25f;        // room kept between a racer and a deadly part
 constexpr float kTrapReach = 3.5f;
 constexpr float kUnknownReach = 6;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
@@ -85,15 +86,6 @@ Vector3 ShapeClosest(const Collider::LocalShape& shape, const Vector3& p) {
     return shape.center;
 }
 
-/// The trigger bounds of the active objects with `tag`.
-std::vector<ColliderBounds> Triggers(const char* tag) {
-    std::vector<ColliderBounds> out;
-    for (GameObject* go : GameObject::FindGameObjectsWithTag(tag))
-        for (Collider* c : go->GetComponents<Collider>())
-            if (c->enabled() && c->isTrigger) out.push_back(c->bounds());
-    return out;
-}
-
 bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
     for (const ColliderBounds& b : triggers)
         if (b.Contains(p + kRacerCentre)) return true;
@@ -105,25 +97,34 @@ bool InAny(const std::vector<ColliderBounds>& triggers, const Vector3& p) {
 // ---- signals ------------------------------------------------------------------------------------
 
 void BotSight::Signal::Add(const Sample& s, double keepSeconds) {
-    if (!samples.empty()) steps += Distance2(s, samples.back());
+    if (!samples.empty()) {
+        const double step = Distance2(s, samples.back());
+        steps += step;
+        if (lead == samples.size() && step == 0) ++lead;
+    } else {
+        lead = 1;
+    }
     samples.push_back(s);
     while (samples.size() > 1 && samples.front().t < s.t - keepSeconds) {
         steps -= Distance2(samples[1], samples[0]);
         samples.pop_front();
+        if (lead > 0) --lead;
     }
 }
 
 namespace {
 
-/// The mean distance between the samples `lag` apart, from every `stride`-th sample on; above
-/// `give` (summed over all it would count) it stops early and returns that much or more.
-double LagError(const BotSight::Signal::Samples& samples, size_t lag, size_t stride, double give) {
+/// The mean distance between the samples `lag` apart, from every `stride`-th sample of those from
+/// `from` on; above `give` (summed over all it would count) it stops early and returns that much
+/// or more.
+double LagError(const BotSight::Signal::Samples& samples, size_t from, size_t lag, size_t stride, double give) {
     const size_t n = samples.size();
-    const size_t count = (n - lag + stride - 1) / stride;
+    const size_t count = (n - from - lag + stride - 1) / stride;
     const double limit = give * double(count);
+    const BotSight::Signal::Sample* s = samples.begin();
     double err = 0;
-    for (size_t i = lag; i < n; i += stride) {
-        err += Distance2(samples[i], samples[i - lag]);
+    for (size_t i = from + lag; i < n; i += stride) {
+        err += Distance2(s[i], s[i - lag]);
         if (err > limit) return err / double(count);
     }
     return err / double(count);
@@ -139,66 +140,94 @@ void BotSight::Signal::FindPeriod() {
         period = 0;
         return;
     }
-    const double dt = (samples.back().t - samples.front().t) / double(n - 1);
+    // How a part stood before it first moved (a trap waiting for its first run, a pose the trap
+    // snaps out of) says nothing of its loop: the loop is looked for from its first move on. A
+    // part that has not moved at all is judged by the whole of its rest.
+    const size_t from = lead < n ? lead : 0;
+    const size_t m = n - from;
+    if (m < 8) {
+        period = 0;
+        return;
+    }
+    const double dt = (samples.back().t - samples[from].t) / double(m - 1);
     if (!(dt > 0)) {
         period = 0;
         return;
     }
-    // The spread of the signal, to judge a loop against.
-    const double spread = std::max(steps, 0.0) / double(n - 1);
+    // The spread of the signal, to judge a loop against: over the samples searched (the rest
+    // before them adds nothing but the step out of it).
+    const double out = from > 0 ? Distance2(samples[from], samples[from - 1]) : 0;
+    const double spread = std::max(steps - out, 0.0) / double(m - 1);
     // Frames rarely fall on the loop's exact length: allow about one frame's movement.
     const double give = spread * 1.5 + 1e-6;
     const size_t shortest = std::max<size_t>(1, size_t(kShortestLoop / dt));
-    const size_t longest = std::min(n / 2, size_t(kLongestLoop / dt));
-    // Over all the samples a lag apart (at least half of them), so a long rest of the part cannot
-    // pass for a short loop.
-    auto fits = [&](size_t lag) { return lag >= 1 && lag < n && LagError(samples, lag, 2, give) <= give; };
+    // A loop is trusted once seen whole and half over again: every sample of its second half
+    // compared with the one a loop before it.
+    const size_t longest = std::min(m * 2 / 3, size_t(kLongestLoop / dt));
+    // Over every pair of samples a lag apart (at least a third of them), so a long rest of the
+    // part cannot pass for a short loop.
+    auto fits = [&](size_t lag) { return lag >= 1 && lag < m && LagError(samples, from, lag, 1, give) <= give; };
     size_t lag = 0;
     // A loop found before is checked again first, and kept while it still holds.
     if (period > 0) {
         const size_t known = size_t(std::lround(period / dt));
-        if (known >= shortest && known <= longest && LagError(samples, known, 8, give) <= give) {
+        if (known >= shortest && known <= longest && LagError(samples, from, known, 8, give) <= give) {
             // Still the loop: worked out again only once the history has grown by half.
-            if (n * 2 < refinedWith * 3) return;
+            if (m * 2 < refinedWith * 3) return;
             lag = known;
         }
     }
     if (lag == 0) {
-        // Lags are tried coarsely first (every sample four apart over every fourth pair), then
-        // the first coarse fit is confirmed at full detail.
+        // Lags are tried coarsely first (every eighth pair), then the first coarse fit is
+        // confirmed at full detail.
         for (size_t l = shortest; l <= longest && lag == 0; ++l)
-            if (LagError(samples, l, 8, give) <= give * 1.5 && fits(l)) lag = l;
+            if (LagError(samples, from, l, 8, give) <= give * 1.5 && fits(l)) lag = l;
     }
     if (lag == 0) {
         period = 0;
         return;
     }
-    refinedWith = n;
+    if (period <= 0 || lag != size_t(std::lround(period / dt))) {
+        // The first lag that fits is the shortest within a frame's movement of the loop: the loop
+        // itself is the one that fits best, a little further on. One that fits best beyond the
+        // longest lag trusted yet is not trusted either.
+        double low = LagError(samples, from, lag, 1, 1e300);
+        const size_t last = std::min(m - 1, lag + lag / 8 + 2);
+        for (size_t l = lag + 1; l <= last; ++l) {
+            const double e = LagError(samples, from, l, 1, low);
+            if (e < low) low = e, lag = l;
+        }
+        if (lag > longest) {
+            period = 0;
+            return;
+        }
+    }
+    refinedWith = m;
     // A part at rest needs no finer loop.
     if (spread <= 1e-9) {
         period = double(lag) * dt;
         return;
     }
-    // The loop's length to a fraction of a frame: the best lag near each of its multiples that
-    // the history holds, the longest one divided by its count.
+    // The loop's length to a fraction of a frame: the best lag near the loop and near each of its
+    // multiples that the history holds half over again, the longest one divided by its count.
     double best = double(lag);
-    for (size_t k = 1; k * lag * 10 <= n * 6; k *= 2) {
+    for (size_t k = 1; k == 1 || k * lag * 3 <= m * 2; k *= 2) {
         const size_t around = size_t(std::lround(best * double(k)));
         size_t at = around;
         double errs[5];
         for (int d = -2; d <= 2; ++d) {
             const size_t l = around + d;
-            errs[d + 2] = (l >= 1 && l < n) ? LagError(samples, l, 1, 1e300) : 1e300;
+            errs[d + 2] = (l >= 1 && l < m) ? LagError(samples, from, l, 1, 1e300) : 1e300;
         }
         double low = errs[2];
         for (int d = -2; d <= 2; ++d)
             if (errs[d + 2] < low) low = errs[d + 2], at = around + d;
         double frac = 0;
-        const int m = int(at) - int(around) + 2;
-        if (m > 0 && m < 4) {
-            const double a = errs[m - 1], b = errs[m], c = errs[m + 1];
-            const double denom = a - 2 * b + c;
-            if (denom > 0) frac = std::clamp(0.5 * (a - c) / denom, -0.5, 0.5);
+        const int c = int(at) - int(around) + 2;
+        if (c > 0 && c < 4) {
+            const double a = errs[c - 1], b = errs[c], e = errs[c + 1];
+            const double denom = a - 2 * b + e;
+            if (denom > 0) frac = std::clamp(0.5 * (a - e) / denom, -0.5, 0.5);
         }
         best = (double(at) + frac) / double(k);
     }
@@ -271,13 +300,27 @@ void BotSight::Clear() {
     actionsFound_ = false;
     follows_.clear();
     glancedAt_ = -1e9;
+    sampledAt_ = -1e9;
+    runCache_.valid = false;
 }
 
 /// Adds the deadly parts and traps not known yet, and notes where runs end.
 void BotSight::Glance() {
-    ends_ = Triggers("stop");
-    for (const ColliderBounds& b : Triggers("FinishPoint")) ends_.push_back(b);
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("dead"))
+    // The stop points, the finish and the deadly parts, in one walk over the shown objects.
+    std::vector<GameObject*> stops, finishes, deadly;
+    WalkWorld([&](GameObject* go, int) {
+        if (!go->activeInHierarchy()) return WalkStep::Over;
+        if (go->tag == "stop") stops.push_back(go);
+        else if (go->tag == "FinishPoint") finishes.push_back(go);
+        else if (go->tag == "dead") deadly.push_back(go);
+        return WalkStep::Into;
+    });
+    ends_.clear();
+    for (const std::vector<GameObject*>* ends : {&stops, &finishes})
+        for (GameObject* go : *ends)
+            for (Collider* c : go->GetComponents<Collider>())
+                if (c->enabled() && c->isTrigger) ends_.push_back(c->bounds());
+    for (GameObject* go : deadly)
         for (Collider* c : go->GetComponents<Collider>()) {
             bool known = false;
             for (const Part& p : parts_) known = known || p.collider.get() == c;
@@ -327,6 +370,7 @@ std::vector<Vector3> PathPoints(const std::vector<Ref<Transform>>& path) {
 
 void BotSight::FindActions(const TweenController& race) {
     actionsFound_ = true;
+    runCache_.valid = false;
     std::vector<Vector3> points;
     for (const Ref<Transform>& w : race.waypoints)
         if (w) points.push_back(w->position());
@@ -404,7 +448,9 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         // behind and well ahead of where it was, coarsely and then finely.
         double fraction = racer.pathPercentage;
         const GameObject* model = state ? state->movingCharacter.get() : nullptr;
-        if (out && model && points.size() >= 2) {
+        // Only the actions on the course make the body's place matter: with none, the place on
+        // the path is all there is to follow.
+        if (out && model && points.size() >= 2 && !actions_.empty()) {
             const Vector3 body = model->transform()->position();
             double best = 1e30;
             auto look = [&](double from, int first, int last, double step) {
@@ -422,6 +468,7 @@ void BotSight::FollowRacers(const TweenController& race, double dt) {
         const int region = RegionOf(fraction);
         // The action's cost as far as the racer took it (a crash on the way cuts it short).
         if (f.out && f.whole && f.region >= 0 && (region != f.region || !out) && !f.lost.empty()) {
+            ++costsSeen_;
             for (Cost* cost : {&actionTime_[actions_[f.region].kind], &instanceTime_[f.region]})
                 if (!crashed || cost->empty() || cost->back().first < f.lost.back().first) *cost = f.lost;
         }
@@ -459,6 +506,10 @@ void BotSight::Observe(double now, const TweenController* race) {
         glancedAt_ = now;
         Glance();
     }
+    // The loop search takes samples as evenly spaced in game time: in slow motion, where frames
+    // come closer, only about one a normal frame apart is kept.
+    if (now - sampledAt_ < kSampleGap && now >= sampledAt_) return;
+    sampledAt_ = now;
     for (Part& p : parts_) {
         Signal::Sample s{now, {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
         if (Collider* c = p.collider.get()) {
@@ -467,7 +518,11 @@ void BotSight::Observe(double now, const TweenController* race) {
             // The turn as the part's own right and forward axes: they change smoothly through a
             // whole turn and back to where they were, so a spinning part's loop is one turn.
             const Quaternion q = t->rotation();
-            const Vector3 right = Rotate(q, Vector3{1, 0, 0}), forward = Rotate(q, Vector3{0, 0, 1});
+            if (!p.turned || q != p.turn) {  // most parts keep their turn from frame to frame
+                p.turn = q, p.turned = true;
+                p.right = Rotate(q, Vector3{1, 0, 0}), p.forward = Rotate(q, Vector3{0, 0, 1});
+            }
+            const Vector3 right = p.right, forward = p.forward;
             bool deadly = c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("dead");
             Vector3 size = t->lossyScale();
             s = {now, {at.x, at.y, at.z, right.x, right.y, right.z, forward.x, forward.y, forward.z, size.x, size.y,
@@ -501,11 +556,17 @@ BotSight::Body BotSight::BodyOf(const GameObject* racer) {
     return {kRacerRadius, {std::begin(kRacerHeights), std::end(kRacerHeights)}, 0};
 }
 
-bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double window) const {
+ColliderBounds BotSight::RoomAt(const Vector3& feet, const Body& room) {
     const float reach = room.radius + kMargin;
-    const ColliderBounds body{feet + kRacerCentre, Vector3{reach, 0.9f + kMargin, reach}};
-    for (const Part& p : parts_) {
-        if (!p.everDeadly) continue;
+    return ColliderBounds{feet + kRacerCentre, Vector3{reach, 0.9f + kMargin, reach}};
+}
+
+bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double window,
+                         const std::vector<const Part*>& near) const {
+    const float reach = room.radius + kMargin;
+    const ColliderBounds body = RoomAt(feet, room);
+    for (const Part* part : near) {
+        const Part& p = *part;
         // A part whose loop is not known yet may reach anywhere near where it has been.
         if (p.seen.period <= 0) {
             const Vector3 reach{kUnknownReach, kUnknownReach, kUnknownReach};
@@ -538,9 +599,9 @@ bool BotSight::MeetsPart(const Vector3& feet, double t, const Body& room, double
     return false;
 }
 
-bool BotSight::MeetsRedTrap(const Vector3& racer, double t, double window) const {
-    for (const Trap& trap : traps_) {
-        if (!trap.cycles) continue;  // a stage that never changes says nothing about timing
+bool BotSight::MeetsRedTrap(const Vector3& racer, double t, double window, const std::vector<const Trap*>& near) const {
+    for (const Trap* each : near) {
+        const Trap& trap = *each;
         Vector3 d = racer - trap.position;
         if (d.x * d.x + d.z * d.z > kTrapReach * kTrapReach) continue;
         bool red = false;
@@ -569,12 +630,34 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
     const bool moves = status && status->allowMove;
     double fraction = moves || index == 0 ? racer.pathPercentage
                                           : std::max<double>(racer.pathPercentage, race.firstOppPercentage);
+    const double start = fraction;
     // Where the run ends: a stop point still waiting for its group, or the finish.
     const std::vector<ColliderBounds>& ends = ends_;
     // The actions on the way hold the racer up by what they were seen to cost.
     int region = RegionOf(fraction);
     bool scouting = false;
     for (const Follow& f : follows_) scouting = scouting || f.out;
+    // The run a frame ago, while nothing it was foretold from has changed, is the run now.
+    auto sameEnds = [&](const std::vector<ColliderBounds>& a) {
+        if (a.size() != ends.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].center != ends[k].center || a[k].extents != ends[k].extents) return false;
+        return true;
+    };
+    RunCache& cache = runCache_;
+    if (cache.valid && cache.index == index && cache.wholeBody == wholeBody && cache.fraction == start &&
+        cache.perSecond == perSecond && cache.along == along && cache.scouting == scouting &&
+        cache.costs == costsSeen_ && cache.points == points && sameEnds(cache.ends)) {
+        for (const auto& [run, at] : cache.steps)
+            if (meets(at, now_ + delay + run)) return false;
+        return cache.reaches;
+    }
+    cache.valid = false;
+    cache.steps.clear();
+    auto done = [&](bool reaches) {
+        cache = RunCache{true, index, wholeBody, start, perSecond, along, scouting, costsSeen_, points, ends, std::move(cache.steps), reaches};
+        return reaches;
+    };
     // Past an action the racer's body goes as the last racer seen taking it went: so many metres
     // past the action so many seconds after reaching it, until it reaches the next action.
     const Cost* replay = nullptr;
@@ -582,11 +665,15 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
     for (double run = 0; run <= kHorizon; run += kStep) {
         const Vector3 at = PointOnPath(points, TweenController::Frac(float(fraction)));
         const double when = now_ + delay + run;
+        cache.steps.emplace_back(run, at);
         if (meets(at, when)) return false;
         if (along > 0)  // a long body: its front and back too
-            for (double side : {-along, along})
-                if (meets(PointOnPath(points, TweenController::Frac(float(fraction + side))), when)) return false;
-        if (run > 0.2 && InAny(ends, at)) return true;
+            for (double side : {-along, along}) {
+                const Vector3 end = PointOnPath(points, TweenController::Frac(float(fraction + side)));
+                cache.steps.emplace_back(run, end);
+                if (meets(end, when)) return false;
+            }
+        if (run > 0.2 && InAny(ends, at)) return done(true);
         if (replay) {
             since += kStep;
             if (since <= replay->back().first) {
@@ -601,7 +688,7 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
             ++region;
             // An action not seen taken yet: a racer already out (the first of the group, sent
             // as a scout) shows what it costs; the others wait for that.
-            if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return false;
+            if (actionTime_.find(actions_[region].kind) == actionTime_.end() && scouting) return done(false);
             // This very action as a racer was seen taking it; else one of its kind elsewhere.
             auto seen = instanceTime_.find(region);
             if (seen == instanceTime_.end()) {
@@ -616,15 +703,47 @@ bool BotSight::Foretold(const TweenController& race, int index, double delay, bo
             }
         }
     }
-    return true;
+    return done(true);
 }
 
 bool BotSight::SafeToSend(const TweenController& race, int index, double delay) const {
     if (index < 0 || index >= static_cast<int>(race.oppCars.size())) return false;
     const Body body = BodyOf(race.oppCars[index].car.get());
-    return Foretold(race, index, delay, true, [&](const Vector3& at, double when) {
-        return MeetsPart(at, when, body, kWindow) || MeetsRedTrap(at, when, kWindow);
+    // The run is foretold first, then looked over moment by moment against only the parts and
+    // traps that come anywhere near the whole of it.
+    std::vector<std::pair<double, Vector3>> run;
+    const bool reaches = Foretold(race, index, delay, true, [&](const Vector3& at, double when) {
+        run.emplace_back(when, at);
+        return false;
     });
+    if (run.empty()) return reaches;
+    Vector3 lo = RoomAt(run.front().second, body).min(), hi = RoomAt(run.front().second, body).max();
+    Vector3 feetLo = run.front().second, feetHi = run.front().second;
+    for (const auto& [when, at] : run) {
+        const ColliderBounds room = RoomAt(at, body);
+        lo = glm::min(lo, room.min()), hi = glm::max(hi, room.max());
+        feetLo = glm::min(feetLo, at), feetHi = glm::max(feetHi, at);
+    }
+    const Vector3 slack{0.01f, 0.01f, 0.01f};  // so that rounding leaves out nothing a moment would meet
+    const ColliderBounds all{(lo + hi) * 0.5f, (hi - lo) * 0.5f + slack};
+    std::vector<const Part*> parts;
+    for (const Part& p : parts_) {
+        if (!p.everDeadly) continue;
+        const float grow = p.seen.period <= 0 ? kUnknownReach : 0.f;
+        const Vector3 reach{grow, grow, grow};
+        if (Overlap(all, p.sweptMin - reach, p.sweptMax + reach)) parts.push_back(&p);
+    }
+    std::vector<const Trap*> traps;
+    for (const Trap& t : traps_) {
+        if (!t.cycles) continue;  // a stage that never changes says nothing about timing
+        const float dx = std::max({feetLo.x - t.position.x, t.position.x - feetHi.x, 0.f});
+        const float dz = std::max({feetLo.z - t.position.z, t.position.z - feetHi.z, 0.f});
+        if (dx * dx + dz * dz <= kTrapReach * kTrapReach + 0.1f) traps.push_back(&t);
+    }
+    if (parts.empty() && traps.empty()) return reaches;
+    for (const auto& [when, at] : run)
+        if (MeetsPart(at, when, body, kWindow, parts) || MeetsRedTrap(at, when, kWindow, traps)) return false;
+    return reaches;
 }
 
 std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {

@@ -73,6 +73,7 @@ public:
         double period = 0;       ///< seconds of its loop; 0 while unknown
         double periodAt = -1e9;  ///< when the period was last worked out
         size_t refinedWith = 0;  ///< samples it was last worked out to a fraction of a frame from
+        size_t lead = 0;         ///< samples from the front that are all the first one (a rest before any move)
 
         void Add(const Sample& s, double keepSeconds);
         /// Works out the loop from the samples (a part at rest loops every frame).
@@ -92,6 +93,9 @@ private:
         bool everDeadly = false;
         Vector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};  // world bounds of everywhere it has been deadly
         Signal seen;                  // world position, right and forward axes, scale, deadly
+        bool turned = false;          // the turn last sampled and the axes worked out from it
+        Quaternion turn{1, 0, 0, 0};
+        Vector3 right{1, 0, 0}, forward{0, 0, 1};
     };
     struct Trap {
         Ref<TrapStatus> status;
@@ -131,8 +135,11 @@ private:
         float along;                 // the balls are also this far ahead of and behind the point
     };
     static Body BodyOf(const GameObject* racer);
-    bool MeetsPart(const Vector3& feet, double t, const Body& body, double window) const;
-    bool MeetsRedTrap(const Vector3& racer, double t, double window) const;
+    /// The box around the room a racer's body at `feet` takes.
+    static ColliderBounds RoomAt(const Vector3& feet, const Body& body);
+    /// Whether a racer at `feet` at time `t` meets one of the parts `near` (or a red trap of `near`).
+    bool MeetsPart(const Vector3& feet, double t, const Body& body, double window, const std::vector<const Part*>& near) const;
+    bool MeetsRedTrap(const Vector3& racer, double t, double window, const std::vector<const Trap*>& near) const;
 
     std::vector<Part> parts_;
     std::vector<Trap> traps_;
@@ -147,8 +154,25 @@ private:
     std::map<int, Cost> actionTime_;
     /// What each action of this course (by its place in actions_) cost the last racer seen taking it.
     std::map<int, Cost> instanceTime_;
+    /// The last run foretold and what it was foretold from, for the frames in which nothing of
+    /// that changes (the bot asks every frame while it waits).
+    struct RunCache {
+        bool valid = false;
+        int index = -1;
+        bool wholeBody = false;
+        double fraction = 0, perSecond = 0, along = 0;
+        bool scouting = false;
+        long costs = 0;
+        std::vector<Vector3> points;
+        std::vector<ColliderBounds> ends;
+        std::vector<std::pair<double, Vector3>> steps;  // seconds into the run, the racer's feet
+        bool reaches = false;
+    };
+    mutable RunCache runCache_;
+    long costsSeen_ = 0;  // counts the times what actions cost was written down
     double now_ = 0;
     double glancedAt_ = -1e9;  // when new parts and traps were last looked for
+    double sampledAt_ = -1e9;  // when the parts and traps were last sampled
 };
 
 }  // namespace hr::game

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <iterator>
 #include <ostream>
 
 #include "core/GameObject.h"
@@ -54,20 +54,24 @@ bool Binds(const std::vector<UIBinding>& list, const std::string& method, const 
     return false;
 }
 
+/// `go` and the objects under it, depth first, shown ones only, while `visit` says go on.
+template <class F>
+bool WalkShown(GameObject* go, F& visit) {
+    if (!go->activeInHierarchy()) return true;
+    if (!visit(go)) return false;
+    for (Transform* t : go->transform()->children())
+        if (!WalkShown(t->gameObject(), visit)) return false;
+    return true;
+}
+
 /// Every object of the loaded scenes, depth first, shown ones only.
-void VisitShown(const std::function<bool(GameObject*)>& visit) {
-    std::function<bool(GameObject*)> walk = [&](GameObject* go) {
-        if (!go->activeInHierarchy()) return true;
-        if (!visit(go)) return false;
-        for (Transform* t : go->transform()->children())
-            if (!walk(t->gameObject())) return false;
-        return true;
-    };
+template <class F>
+void VisitShown(F&& visit) {
     for (const auto& scene : Runtime::Get().scenes())
         for (GameObject* root : scene->roots)
-            if (!walk(root)) return;
+            if (!WalkShown(root, visit)) return;
     for (GameObject* root : Runtime::Get().keepAliveScene()->roots)
-        if (!walk(root)) return;
+        if (!WalkShown(root, visit)) return;
 }
 
 std::string Stamp(double t) {
@@ -97,14 +101,21 @@ const char* PolicyName(Policy p) {
 
 namespace {
 
-/// Whether `go` is a usable widget bound to `method` (of `component`, when given).
-bool IsControlFor(GameObject* go, const std::string& method, const std::string& component) {
-    for (Button* b : go->GetComponents<Button>())
+/// Whether the buttons and event triggers of an object make it a usable widget bound to `method`
+/// (of `component`, when given).
+bool IsControlFor(const std::vector<Button*>& buttons, const std::vector<EventTrigger*>& triggers,
+                  const std::string& method, const std::string& component) {
+    for (Button* b : buttons)
         if (b->enabled() && b->interactable && Binds(b->onClick, method, component)) return true;
-    for (EventTrigger* t : go->GetComponents<EventTrigger>())
+    for (EventTrigger* t : triggers)
         for (const EventTriggerEntry& e : t->triggers)
             if (t->enabled() && Binds(e.callback, method, component)) return true;
     return false;
+}
+
+/// Whether `go` is a usable widget bound to `method` (of `component`, when given).
+bool IsControlFor(GameObject* go, const std::string& method, const std::string& component) {
+    return IsControlFor(go->GetComponents<Button>(), go->GetComponents<EventTrigger>(), method, component);
 }
 
 }  // namespace
@@ -219,8 +230,25 @@ void CampaignPlayer::Onwards(double) {
     if (real_ - tappedAt_ < kTapGap) return;
     // The screens between levels are looked over every few frames, as a person glances at them.
     if (++onwardsFrames_ % kOnwardsFrames != 0) return;
-    for (const Onward& o : kOnwards)
-        if (GameObject* go = ControlFor(o.method, o.component)) {
+    // The first shown control for each way on, in one look over the screens; the first way on
+    // that has one is taken.
+    constexpr size_t kWays = std::size(kOnwards);
+    static const std::vector<std::pair<std::string, std::string>> ways = [] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const Onward& o : kOnwards) out.emplace_back(o.method, o.component);
+        return out;
+    }();
+    GameObject* found[kWays] = {};
+    VisitShown([&](GameObject* go) {
+        const std::vector<Button*> buttons = go->GetComponents<Button>();
+        const std::vector<EventTrigger*> triggers = go->GetComponents<EventTrigger>();
+        if (buttons.empty() && triggers.empty()) return true;
+        for (size_t k = 0; k < kWays; ++k)
+            if (!found[k] && IsControlFor(buttons, triggers, ways[k].first, ways[k].second)) found[k] = go;
+        return found[0] == nullptr;
+    });
+    for (GameObject* go : found)
+        if (go) {
             tappedAt_ = real_;
             return Click(go);
         }
