@@ -56,6 +56,11 @@ void Canvas::Layout() {
     if (transform()->localScale() != Vector3(s, s, s)) transform()->SetLocalScale(Vector3(s, s, s));
 }
 
+void Canvas::LayoutTree() {
+    Layout();
+    RectTransform::SyncTree(transform(), tree_);
+}
+
 std::vector<Canvas*> Canvas::DrawOrder() {
     std::vector<Canvas*> out;
     detail::UiLists::Get().canvases.ForEach([&](Canvas* c) {
