@@ -104,6 +104,34 @@ void BM_ClickOnBusyScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickOnBusyScreen);
 
+// The UI's layout pass over a still screen (200 pictures and a button, as above) and over the same
+// screen with one picture moved each time, as a tween moves it. Reported per pass.
+void BM_LayoutStillScreen(benchmark::State& state) {
+    InitEngine();
+    Runtime::Get().Reset();
+    json canvas = {{"name", "Canvas"}, {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})}};
+    json children = json::array();
+    for (int i = 0; i < 200; ++i)
+        children.push_back({{"name", "Tile"},
+                            {"components", json::array({{{"type", "RectTransform"},
+                                                         {"anchoredPosition", {(i % 10) * 60 - 270, (i / 10) * 60 - 570}},
+                                                         {"sizeDelta", {50, 50}}},
+                                                        {{"type", "Image"}}})}});
+    canvas["children"] = children;
+    GameObject* tmpl = *SceneLoader::TemplateFromJson(canvas, "bench");
+    GameObject* screen = Instantiate(tmpl);
+    Runtime::Get().Frame(1.0 / 60);
+    Transform* moved = state.range(0) ? screen->transform()->GetChild(100) : nullptr;
+    float x = 0;
+    for (auto _ : state) {
+        if (moved) moved->SetLocalPosition({x += 1, 0, 0});
+        EventSystem::UpdateLayout();
+    }
+    state.counters["time_per_pass"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_LayoutStillScreen)->ArgName("moving")->Arg(0)->Arg(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

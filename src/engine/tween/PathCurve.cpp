@@ -17,7 +17,7 @@ Vector3 ControlPoint(std::span<const Vector3> p, int k, bool closed) {
     return p[k - 1];
 }
 
-Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float u) {
+inline Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float u) {
     const float u2 = u * u, u3 = u2 * u;
     return 0.5f * ((-a + 3.0f * b - 3.0f * c + d) * u3 + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 +
                    (-a + c) * u + 2.0f * b);
@@ -28,11 +28,13 @@ Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const V
 Vector3 PointOnPath(std::span<const Vector3> points, float t) {
     if (points.empty()) return vec3::zero;
     if (points.size() == 1) return points[0];
-    const bool closed = Equal(points.front(), points.back());
     const int sections = static_cast<int>(points.size()) - 1;
     const float scaled = t * static_cast<float>(sections);
     const int i = std::clamp(static_cast<int>(std::floor(scaled)), 0, sections - 1);
     const float u = scaled - static_cast<float>(i);
+    // Inside, the four control points are waypoints; only the end sections need the extra ones.
+    if (i >= 1 && i + 2 <= sections) return CatmullRom(points[i - 1], points[i], points[i + 1], points[i + 2], u);
+    const bool closed = Equal(points.front(), points.back());
     return CatmullRom(ControlPoint(points, i, closed), ControlPoint(points, i + 1, closed),
                       ControlPoint(points, i + 2, closed), ControlPoint(points, i + 3, closed), u);
 }
