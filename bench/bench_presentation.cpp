@@ -72,10 +72,10 @@ void BM_Animators(benchmark::State& state) {
 }
 BENCHMARK(BM_Animators)->Arg(100);
 
-void BM_ClickOnBusyScreen(benchmark::State& state) {
+// A canvas of 200 small pictures in rows, a button on top in the middle, laid out by one frame.
+GameObject* BusyScreen() {
     InitEngine();
     Runtime::Get().Reset();
-    // A canvas of 200 small pictures in rows, a button on top in the middle.
     json canvas = {{"name", "Canvas"}, {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})}};
     json children = json::array();
     for (int i = 0; i < 200; ++i)
@@ -90,8 +90,13 @@ void BM_ClickOnBusyScreen(benchmark::State& state) {
                                                     {{"type", "Button"}}})}});
     canvas["children"] = children;
     GameObject* tmpl = *SceneLoader::TemplateFromJson(canvas, "bench");
-    Instantiate(tmpl);
+    GameObject* screen = Instantiate(tmpl);
     Runtime::Get().Frame(1.0 / 60);
+    return screen;
+}
+
+void BM_ClickOnBusyScreen(benchmark::State& state) {
+    BusyScreen();
     for (auto _ : state) {
         for (auto kind : {PointerEvent::Kind::Down, PointerEvent::Kind::Up}) {
             PointerEvent e;
@@ -103,6 +108,21 @@ void BM_ClickOnBusyScreen(benchmark::State& state) {
     state.counters["time_per_click"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ClickOnBusyScreen);
+
+// The UI's layout pass over a still busy screen and over the same
+// screen with one picture moved each time, as a tween moves it. Reported per pass.
+void BM_LayoutStillScreen(benchmark::State& state) {
+    GameObject* screen = BusyScreen();
+    Transform* moved = state.range(0) ? screen->transform()->GetChild(100) : nullptr;
+    float x = 0;
+    for (auto _ : state) {
+        if (moved) moved->SetLocalPosition({x += 1, 0, 0});
+        EventSystem::UpdateLayout();
+    }
+    state.counters["time_per_pass"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_LayoutStillScreen)->ArgName("moving")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -147,6 +147,16 @@ AnimatorStateInfo InfoOf(const AnimatorStateDef& s, float t, const std::vector<A
     return AnimatorStateInfo{s.name, s.clip, t, s.length, StateSpeed(s, params), s.loop};
 }
 
+// InfoOf into an existing info, whose texts keep their storage from frame to frame.
+void SetInfo(AnimatorStateInfo& info, const AnimatorStateDef& s, float t, const std::vector<AnimatorParameter>& params) {
+    info.name = s.name;
+    info.clip = s.clip;
+    info.normalizedTime = t;
+    info.length = s.length;
+    info.speed = StateSpeed(s, params);
+    info.loop = s.loop;
+}
+
 // Whether the exit time of a transition leaving a state has come, for a check covering the
 // normalised times (last, now]. Looping states with an exit time below 1 offer it again every loop;
 // otherwise it stays open once reached.
@@ -180,6 +190,7 @@ void Animator::Advance(float dt) {
     // Hook calls: each hook of the state sees the state's info at that moment.
     using HookFn = void (StateMachineBehaviour::*)(Animator&, const AnimatorStateInfo&);
     auto call = [&](int s, float t, HookFn fn) {
+        if (m.hooks[s].empty()) return;
         AnimatorStateInfo info = InfoOf(m.State(s), t, parameters);
         for (auto& hook : m.hooks[s]) ((*hook).*fn)(*this, info);
     };
@@ -258,9 +269,9 @@ void Animator::Advance(float dt) {
         }
     }
 
-    currentState = InfoOf(m.State(m.cur), m.curTime, parameters);
+    SetInfo(currentState, m.State(m.cur), m.curTime, parameters);
     if (m.next >= 0) {
-        nextState = InfoOf(m.State(m.next), m.nextTime, parameters);
+        SetInfo(nextState, m.State(m.next), m.nextTime, parameters);
         transition = AnimatorTransitionInfo{true, currentState.name, nextState.name,
                                             m.duration > 0 ? std::min(m.elapsed / m.duration, 1.0f) : 1.0f, m.duration};
     } else {

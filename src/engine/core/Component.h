@@ -111,6 +111,9 @@ private:
     bool started_ = false;
     bool startPending_ = false;
     uint32_t listIndex_ = UINT32_MAX;  // place in the runtime's behaviour list
+    // Places in the runtime's lists of behaviours whose class has its own FixedUpdate, Update and
+    // LateUpdate (UINT32_MAX when not in one): the frame sends each message only to those.
+    uint32_t messageIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
 };
 
 inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }

@@ -23,6 +23,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     if (parent) {
         go->transform_->parent_ = parent;
         parent->children_.push_back(go->transform_);
+        Transform::HierarchyChanged();
     } else {
         go->scene_ = Runtime::Get().activeScene();
         go->scene_->roots.push_back(go);
@@ -103,6 +104,7 @@ void GameObject::ReplaceTransform(Transform* t) {
     old->parent_ = nullptr;
     delete old;
     t->Changed();
+    Transform::HierarchyChanged();
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
@@ -287,7 +289,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion rot = rotation();
     GameObject* go = gameObject();
     Scene* oldScene = go->scene();
-    DetachFromParentList();
+    DetachFromParentList();  // the hierarchy changes here
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(this);
@@ -400,6 +402,7 @@ struct Copier {
         if (parent) {
             t->parent_ = parent;
             parent->children_.push_back(t);
+            Transform::HierarchyChanged();
         }
         for (Transform* c : st->children()) CopyTree(c->gameObject(), t);
         return go;
@@ -430,6 +433,7 @@ GameObject* Copier::Instantiate(const GameObject* original, const Vector3* posit
     if (parent) {
         t->parent_ = parent;
         parent->children_.push_back(t);
+        Transform::HierarchyChanged();
     } else {
         copy->scene_ = Runtime::Get().activeScene();
         copy->scene_->roots.push_back(copy);

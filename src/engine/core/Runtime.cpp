@@ -131,12 +131,12 @@ void Runtime::Frame(double realDelta) {
 
     RunHooks(FramePhase::Input);
 
-    SendToBehaviours([](Behaviour* b) { b->Update(); });
+    SendToBehaviours(UpdateMessage, [](Behaviour* b) { b->Update(); });
     RunHooks(FramePhase::AfterUpdate);
     ResumeRoutines(detail::WaitKind::NextFrame);
     FireInvokes();
 
-    SendToBehaviours([](Behaviour* b) { b->LateUpdate(); });
+    SendToBehaviours(LateUpdateMessage, [](Behaviour* b) { b->LateUpdate(); });
     ResumeRoutines(detail::WaitKind::EndOfFrame);
     ProcessDestroys();
     RunHooks(FramePhase::EndOfFrame);
@@ -144,17 +144,42 @@ void Runtime::Frame(double realDelta) {
 }
 
 // Starts what waits to start, then sends `message` to every started, enabled behaviour on an active
-// object, in the order they joined; ones that join meanwhile hear it from the next pass. `send` is a
-// lambda calling the message, not a member pointer, so the call stays a plain virtual call the
-// compiler can see through.
+// object, in the order they joined; ones that join meanwhile hear it from the next pass. Only the
+// behaviours whose class handles the message are visited: for the others the call would run the
+// empty default. `send` is a lambda calling the message, not a member pointer, so the call stays a
+// plain virtual call the compiler can see through.
 template <class Send>
-void Runtime::SendToBehaviours(Send send) {
+void Runtime::SendToBehaviours(Message message, Send send) {
     RunPendingStarts();
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+    const std::vector<Behaviour*>& list = listeners_[message];
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Behaviour* b = list[i];
         if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_) send(b);
     }
 }
+
+namespace {
+// Whether the class of `b` has its own handler of a frame message, or only the empty default.
+// g++ can name the function a virtual call on `b` would reach; elsewhere every message counts as
+// handled, which sends the message as before.
+bool HandlesMessage(Behaviour* b, int message) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Handler = void (*)(Behaviour*);
+    switch (message) {
+        case 0: return Handler(b->*(&Behaviour::FixedUpdate)) != Handler(&Behaviour::FixedUpdate);
+        case 1: return Handler(b->*(&Behaviour::Update)) != Handler(&Behaviour::Update);
+        default: return Handler(b->*(&Behaviour::LateUpdate)) != Handler(&Behaviour::LateUpdate);
+    }
+#pragma GCC diagnostic pop
+#else
+    (void)b;
+    (void)message;
+    return true;
+#endif
+}
+}  // namespace
 
 void Runtime::RunFixedStep() {
     fixedTime_ += Time::fixedDeltaTime;
@@ -162,7 +187,7 @@ void Runtime::RunFixedStep() {
     Time::fixedTime = static_cast<float>(fixedTime_);
     Time::time = Time::fixedTime;
     Time::deltaTime = Time::fixedDeltaTime;
-    SendToBehaviours([](Behaviour* b) { b->FixedUpdate(); });
+    SendToBehaviours(FixedUpdateMessage, [](Behaviour* b) { b->FixedUpdate(); });
     RunHooks(FramePhase::Physics);
     ResumeRoutines(detail::WaitKind::FixedUpdate);
 }
@@ -212,6 +237,11 @@ void Runtime::OnBehaviourAwake(Behaviour* b) {
     if (b->listIndex_ != UINT32_MAX) return;
     b->listIndex_ = static_cast<uint32_t>(behaviours_.size());
     behaviours_.push_back(b);
+    for (int m = 0; m < MessageCount; ++m) {
+        if (!HandlesMessage(b, m)) continue;
+        b->messageIndex_[m] = static_cast<uint32_t>(listeners_[m].size());
+        listeners_[m].push_back(b);
+    }
 }
 
 void Runtime::OnBehaviourDestroyed(Behaviour* b) {
@@ -220,6 +250,14 @@ void Runtime::OnBehaviourDestroyed(Behaviour* b) {
         behavioursDirty_ = true;
     }
     b->listIndex_ = UINT32_MAX;
+    for (int m = 0; m < MessageCount; ++m) {
+        uint32_t& at = b->messageIndex_[m];
+        if (at < listeners_[m].size() && listeners_[m][at] == b) {
+            listeners_[m][at] = nullptr;
+            behavioursDirty_ = true;
+        }
+        at = UINT32_MAX;
+    }
     for (Behaviour*& p : pendingStarts_)
         if (p == b) p = nullptr;
     StopRoutinesOf(b);
@@ -235,6 +273,16 @@ void Runtime::CompactBehaviours() {
         behaviours_[w++] = b;
     }
     behaviours_.resize(w);
+    for (int m = 0; m < MessageCount; ++m) {
+        std::vector<Behaviour*>& list = listeners_[m];
+        size_t kept = 0;
+        for (Behaviour* b : list) {
+            if (!b) continue;
+            b->messageIndex_[m] = static_cast<uint32_t>(kept);
+            list[kept++] = b;
+        }
+        list.resize(kept);
+    }
     behavioursDirty_ = false;
 }
 

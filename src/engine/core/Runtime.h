@@ -138,8 +138,10 @@ private:
 
     void RunHooks(FramePhase phase);
     void RunPendingStarts();
+    /// The frame messages, each with its list of the behaviours whose class has its own handler.
+    enum Message { FixedUpdateMessage, UpdateMessage, LateUpdateMessage, MessageCount };
     template <class Send>
-    void SendToBehaviours(Send send);  // defined and used in Runtime.cpp only
+    void SendToBehaviours(Message message, Send send);  // defined and used in Runtime.cpp only
     void ProcessSceneLoads();
     void RunFixedStep();
     void ResumeRoutines(detail::WaitKind kind);
@@ -150,6 +152,7 @@ private:
     Status LoadSceneFile(const SceneRequest& req);
 
     std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> listeners_[MessageCount];  // subsets of behaviours_, in its order
     std::vector<Behaviour*> pendingStarts_;
     bool behavioursDirty_ = false;
 

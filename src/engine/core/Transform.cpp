@@ -174,6 +174,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    HierarchyChanged();
     auto move = [&](auto& list, auto item) {
         auto it = std::find(list.begin(), list.end(), item);
         if (it == list.end()) return;
@@ -210,6 +211,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachFromParentList() {
+    HierarchyChanged();
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());

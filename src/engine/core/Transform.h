@@ -85,6 +85,9 @@ public:
 
     /// Bumped whenever any transform changes; world caches compare against it.
     static uint64_t changeEpoch() { return epoch_; }
+    /// Bumped whenever a transform gains or loses a parent or a child, or an object's transform is
+    /// replaced: what keeps a walk order of a tree knows it still holds while this stays the same.
+    static uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
 
     /// Whether this is a RectTransform: lets the UI's per-frame layout tell one without a cast.
     bool isRectTransform() const { return isRect_; }
@@ -99,6 +102,7 @@ private:
     friend struct detail::Copier;
     friend class SceneLoader;
     void Changed() { ++epoch_; }
+    static void HierarchyChanged() { ++hierarchyEpoch_; }
     void UpdateCache() const;
     void DetachFromParentList();
 
@@ -120,6 +124,7 @@ private:
     mutable Quaternion cachedRotation_{1, 0, 0, 0};
     mutable Vector3 cachedScale_{1, 1, 1};
     static inline uint64_t epoch_ = 1;
+    static inline uint64_t hierarchyEpoch_ = 1;
     static inline uint64_t nextStamp_ = 1;
 };
 

@@ -8,16 +8,7 @@
 namespace hr {
 namespace {
 
-// Control point k (0..L+1) of the path: the points themselves inside, a mirrored extra point at each
-// end, or the neighbour across the seam when the path is closed.
-Vector3 ControlPoint(std::span<const Vector3> p, int k, bool closed) {
-    const int last = static_cast<int>(p.size()) - 1;
-    if (k == 0) return closed ? p[last - 1] : p[0] + (p[0] - p[1]);
-    if (k == last + 2) return closed ? p[1] : p[last] + (p[last] - p[last - 1]);
-    return p[k - 1];
-}
-
-Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float u) {
+inline Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, float u) {
     const float u2 = u * u, u3 = u2 * u;
     return 0.5f * ((-a + 3.0f * b - 3.0f * c + d) * u3 + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 +
                    (-a + c) * u + 2.0f * b);
@@ -28,13 +19,20 @@ Vector3 CatmullRom(const Vector3& a, const Vector3& b, const Vector3& c, const V
 Vector3 PointOnPath(std::span<const Vector3> points, float t) {
     if (points.empty()) return vec3::zero;
     if (points.size() == 1) return points[0];
-    const bool closed = Equal(points.front(), points.back());
     const int sections = static_cast<int>(points.size()) - 1;
     const float scaled = t * static_cast<float>(sections);
     const int i = std::clamp(static_cast<int>(std::floor(scaled)), 0, sections - 1);
     const float u = scaled - static_cast<float>(i);
-    return CatmullRom(ControlPoint(points, i, closed), ControlPoint(points, i + 1, closed),
-                      ControlPoint(points, i + 2, closed), ControlPoint(points, i + 3, closed), u);
+    // Section i runs through control points i..i+3, which are the waypoints i-1..i+2 except for a
+    // mirrored extra point before the first and after the last one (the neighbour across the seam
+    // when the path is closed).
+    const std::span<const Vector3>& p = points;
+    const int last = sections;
+    if (i >= 1 && i + 2 <= last) return CatmullRom(p[i - 1], p[i], p[i + 1], p[i + 2], u);
+    const bool closed = Equal(p.front(), p.back());
+    const Vector3 before = i > 0 ? p[i - 1] : closed ? p[last - 1] : p[0] + (p[0] - p[1]);
+    const Vector3 after = i + 2 <= last ? p[i + 2] : closed ? p[1] : p[last] + (p[last] - p[last - 1]);
+    return CatmullRom(before, p[i], p[i + 1], after, u);
 }
 
 Vector3 PointOnPath(const std::vector<Vector3>& points, float t) {

@@ -56,14 +56,23 @@ void Canvas::Layout() {
     if (transform()->localScale() != Vector3(s, s, s)) transform()->SetLocalScale(Vector3(s, s, s));
 }
 
+void Canvas::LayoutTree() {
+    Layout();
+    RectTransform::SyncTree(transform(), tree_);
+}
+
 std::vector<Canvas*> Canvas::DrawOrder() {
     std::vector<Canvas*> out;
     detail::UiLists::Get().canvases.ForEach([&](Canvas* c) {
         if (c->isRootCanvas()) out.push_back(c);
     });
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // A handful of canvases, each with its own enabling number: a plain insertion sort, with no
+    // buffer to allocate as a library sort would each frame.
+    auto before = [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->order_ < b->order_;
-    });
+    };
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t k = i; k > 0 && before(out[k], out[k - 1]); --k) std::swap(out[k], out[k - 1]);
     return out;
 }
 

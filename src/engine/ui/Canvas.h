@@ -10,6 +10,7 @@
 #include "core/Component.h"
 #include "core/ComponentList.h"
 #include "core/Math.h"
+#include "ui/RectTransform.h"
 
 namespace hr {
 
@@ -34,6 +35,9 @@ public:
     bool isRootCanvas() const;
     /// Places and scales a root screen-space canvas over the screen.
     void Layout();
+    /// Layout, then syncs the rect transforms of this canvas's tree (RectTransform::SyncTree),
+    /// remembering the tree between calls so a still one costs little.
+    void LayoutTree();
     /// Canvas units of the screen for this canvas.
     Vector2 size() const;
 
@@ -47,6 +51,7 @@ public:
 private:
     uint64_t order_ = 0;  // enabling order for equal sorting orders
     ListSlot listSlot_;
+    RectTransform::TreeCache tree_;
 };
 
 }  // namespace hr

@@ -268,10 +268,7 @@ GameObject* EventSystem::RaycastWorld(const Vector2& canvasPoint) {
 void EventSystem::SetWorldPicker(WorldPicker picker) { g_worldPicker = picker; }
 
 void EventSystem::UpdateLayout() {
-    for (Canvas* c : Canvas::DrawOrder()) {
-        c->Layout();
-        RectTransform::SyncTree(c->transform());
-    }
+    for (Canvas* c : Canvas::DrawOrder()) c->LayoutTree();
 }
 
 void EventSystem::Dispatch(const PointerEvent& e) {

@@ -2,6 +2,7 @@
 #include "ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/GameObject.h"
@@ -42,6 +43,7 @@ void RectTransform::SyncIn(const Rect& parent) {
         SetLocalPosition(Vector3(ref + anchoredPosition, lp.z));
     }
     synced_ = true;
+    ++syncs_;
     appliedLocal_ = localPosition();
     appliedAnchored_ = anchoredPosition;
     appliedRef_ = ref;
@@ -70,6 +72,93 @@ void RectTransform::SyncTree(Transform* root) {
         }
         const auto& kids = next.transform->children();
         for (size_t i = kids.size(); i-- > 0;) pending.push_back({kids[i], own});
+    }
+}
+
+namespace {
+uint64_t Bits(const Vector2& v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+uint64_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+bool SameBits(const Rect& a, const Rect& b) { return std::memcmp(&a, &b, sizeof(Rect)) == 0; }
+}  // namespace
+
+void RectTransform::Key(uint64_t out[5]) const {
+    out[0] = Bits(anchorMin);
+    out[1] = Bits(anchorMax);
+    out[2] = Bits(pivot);
+    out[3] = Bits(anchoredPosition);
+    out[4] = Bits(sizeDelta);
+}
+
+void RectTransform::SyncTree(Transform* root, TreeCache& cache) {
+    using Entry = TreeCache::Entry;
+    std::vector<Entry>& entries = cache.entries_;
+    if (cache.root_ != root || cache.hierarchy_ != Transform::hierarchyEpoch()) {
+        // The walk order of SyncTree, each entry knowing its parent's.
+        entries.clear();
+        cache.root_ = root;
+        cache.hierarchy_ = Transform::hierarchyEpoch();
+        cache.aboveSeen_ = false;
+        struct Next {
+            Transform* transform;
+            int32_t parent;
+        };
+        static std::vector<Next> pending;  // kept between calls (building starts no other build)
+        pending.clear();
+        pending.push_back({root, -1});
+        while (!pending.empty()) {
+            Next next = pending.back();
+            pending.pop_back();
+            const int32_t index = static_cast<int32_t>(entries.size());
+            Entry& e = entries.emplace_back(Entry{Of(next.transform), next.parent});
+            e.changed = e.rect != nullptr;
+            const auto& kids = next.transform->children();
+            for (size_t i = kids.size(); i-- > 0;) pending.push_back({kids[i], index});
+        }
+    }
+    const RectTransform* above = Of(root->parent());
+    const Rect aboveRect = above ? above->rect() : Rect{};
+    const bool aboveChanged = !cache.aboveSeen_ || !SameBits(aboveRect, cache.above_);
+    cache.above_ = aboveRect;
+    cache.aboveSeen_ = true;
+    for (Entry& e : entries) {
+        RectTransform* rt = e.rect;
+        if (!rt) continue;  // its children get a zero rectangle whatever happens (changed stays false)
+        const Entry* up = e.parent < 0 ? nullptr : &entries[static_cast<size_t>(e.parent)];
+        if (e.seen && e.clean && e.syncs == rt->syncs_ && !(up ? up->changed : aboveChanged)) {
+            // No sync has changed the transform's applied values since the last pass, when SyncIn
+            // would have returned at once. With the same anchors, pivot and parent rectangle (so the
+            // same anchor reference), the same anchoredPosition and the transform where the last
+            // sync left it (the same bits), it still would.
+            uint64_t key[5];
+            rt->Key(key);
+            uint64_t differ = 0;
+            for (int i = 0; i < 5; ++i) differ |= key[i] ^ e.key[i];
+            const Vector3& lp = rt->localPosition();
+            differ |= Bits(Vector2(lp.x, lp.y)) ^ Bits(Vector2(rt->appliedLocal_.x, rt->appliedLocal_.y));
+            differ |= Bits(lp.z) ^ Bits(rt->appliedLocal_.z);
+            if (differ == 0) {
+                e.changed = false;
+                continue;
+            }
+        }
+        const Rect& parent = up ? up->own : aboveRect;
+        rt->SyncIn(parent);
+        const Rect own = rt->RectIn(parent);
+        e.changed = !e.seen || !SameBits(own, e.own);
+        e.own = own;
+        rt->Key(e.key);
+        e.syncs = rt->syncs_;
+        e.clean = rt->localPosition() == rt->appliedLocal_ && rt->anchoredPosition == rt->appliedAnchored_ &&
+                  rt->appliedRef_ == rt->appliedRef_;
+        e.seen = true;
     }
 }
 

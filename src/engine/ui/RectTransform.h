@@ -12,6 +12,9 @@
 // the other; when it gives both, "position" wins.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/Math.h"
 #include "core/Presentation.h"
 #include "core/Transform.h"
@@ -60,6 +63,32 @@ public:
     /// Sync for every rect transform from `root` down, parents first.
     static void SyncTree(Transform* root);
 
+    /// What one tree's layout pass keeps between passes: the tree's transforms in SyncTree's order
+    /// and what each rect transform's last sync saw. A pass over a tree where nothing moved, changed
+    /// a field or changed its place in the hierarchy then only compares.
+    class TreeCache {
+    private:
+        friend class RectTransform;
+        struct Entry {
+            RectTransform* rect;    // null for a plain transform
+            int32_t parent;         // index of the parent's entry, -1 for the root
+            bool seen = false;      // the values below are from a pass
+            bool changed = true;    // the rectangle differs from the last pass's
+            bool clean = false;     // SyncIn would have returned at once right after that sync
+            uint32_t syncs = 0;     // the transform's syncs_ then
+            Rect own{};             // this transform's rectangle (zero for a plain one)
+            uint64_t key[5]{};      // the bits of the five fields after that sync
+        };
+        std::vector<Entry> entries_;
+        const Transform* root_ = nullptr;
+        uint64_t hierarchy_ = 0;
+        Rect above_{};
+        bool aboveSeen_ = false;
+    };
+    /// SyncTree, with the same results, visiting only the rect transforms whose sync has something
+    /// to do: moved, a field written (directly or not), their parent's rectangle changed, or new.
+    static void SyncTree(Transform* root, TreeCache& cache);
+
     static void Bind(TypeBuilder<RectTransform>& b);
 
 private:
@@ -68,10 +97,13 @@ private:
     Vector2 AnchorReferenceIn(const Rect& parent) const;
     void SyncIn(const Rect& parent);
     Vector2 AnchorReference() const;
+    // The bits of anchorMin, anchorMax, pivot, anchoredPosition and sizeDelta.
+    void Key(uint64_t out[5]) const;
     bool synced_ = false;
     Vector3 appliedLocal_{0, 0, 0};
     Vector2 appliedAnchored_{0, 0};
     Vector2 appliedRef_{0, 0};
+    uint32_t syncs_ = 0;  // counts the syncs that changed something
 };
 
 }  // namespace hr

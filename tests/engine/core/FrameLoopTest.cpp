@@ -42,6 +42,23 @@ TEST_F(FrameLoop, PhasesRunInOrderWithinOneFrame) {
     EXPECT_EQ(journal(), expected);
 }
 
+// A behaviour handling only LateUpdate, and one whose Update comes from the class it derives from.
+class LateOnly : public Behaviour {
+public:
+    void Start() override { journal().push_back("LateOnly.Start"); }
+    void LateUpdate() override { journal().push_back("LateOnly.LateUpdate"); }
+};
+class Inherits : public Spawner {};
+
+TEST_F(FrameLoop, EachMessageReachesTheBehavioursThatHandleIt) {
+    GameObject::Create("L")->AddComponent<LateOnly>();
+    GameObject::Create("I")->AddComponent<Inherits>()->done = true;
+    journal().clear();
+    Frame(0.02);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"LateOnly.Start", "Spawner.Update", "LateOnly.LateUpdate",
+                                                   "Spawner.LateUpdate"}));
+}
+
 TEST_F(FrameLoop, ObjectCreatedInUpdateStartsBeforeLateUpdateAndUpdatesNextFrame) {
     GameObject::Create("S")->AddComponent<Spawner>();
     Frame();

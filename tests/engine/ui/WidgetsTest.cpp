@@ -175,6 +175,57 @@ TEST_F(WidgetsTest, NestedRectsAreLaidOutFromTheirOwnParents) {
     EXPECT_NEAR(corner->localPosition().x, 319, 1e-3f);
 }
 
+TEST_F(WidgetsTest, AStillCanvasTakesInEveryLaterChange) {
+    // Each change follows frames in which nothing moved, which the layout passes over.
+    RectTransform* bar = Rt("Canvas/Bar");
+    RectTransform* title = Rt("Canvas/Title");
+    auto still = [] {
+        for (int i = 0; i < 2; ++i) Runtime::Get().Frame(1.0 / 60);
+    };
+    auto* knob = GameObject::Create("Knob", bar)->AddComponent<RectTransform>();
+    knob->anchorMin = knob->anchorMax = {1, 0};
+    knob->sizeDelta = {10, 10};
+    still();
+    // A child added to a laid-out tree: the bar's bottom-right corner, the bar's pivot at its top.
+    EXPECT_NEAR(knob->localPosition().x, 340, 1e-3f);
+    EXPECT_NEAR(knob->localPosition().y, -30, 1e-3f);
+    // An anchor set directly.
+    title->anchorMin = title->anchorMax = {0.5f, 1};
+    still();
+    EXPECT_NEAR(title->localPosition().y, 640, 1e-3f);
+    // The parent's size set directly reaches the child.
+    bar->sizeDelta = {-140, 30};
+    still();
+    EXPECT_NEAR(knob->localPosition().x, 290, 1e-3f);
+    // The parent moved as a tween moves it: its anchoredPosition follows, the child stays put in it.
+    bar->SetLocalPosition(bar->localPosition() + Vector3(0, -100, 0));
+    still();
+    EXPECT_NEAR(bar->anchoredPosition.y, -120, 1e-3f);
+    EXPECT_NEAR(knob->localPosition().x, 290, 1e-3f);
+    // Set through the setter, then put back by hand to what the layout saw last: the transform
+    // follows it back.
+    bar->SetAnchoredPosition({0, -50});
+    bar->anchoredPosition = {0, -120};
+    still();
+    EXPECT_NEAR(bar->localPosition().y, 520, 1e-3f);
+    // Moved to another parent, keeping its local values: placed in the new parent's rectangle.
+    knob->SetParent(title, false);
+    still();
+    EXPECT_NEAR(knob->localPosition().x, 150, 1e-3f);
+    EXPECT_NEAR(knob->localPosition().y, -30, 1e-3f);
+    // Resized while hidden, then shown.
+    title->gameObject()->SetActive(false);
+    title->sizeDelta = {200, 60};
+    still();
+    title->gameObject()->SetActive(true);
+    still();
+    EXPECT_NEAR(knob->localPosition().x, 100, 1e-3f);
+    // A taller screen, matched by height: the canvas narrows in canvas units, stretched widgets with it.
+    Canvas::SetScreenSize(720, 1600);
+    still();
+    ExpectRect(Rt("Canvas/Hold")->rect(), -288, -160, 576, 320);
+}
+
 TEST(WidgetsOnLoad, ArePlacedBeforeTheFirstFrame) {
     InitEngine();
     RegisterComponent<ClickLog, Behaviour>("ClickLog", &ClickLog::Bind);
