@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/Object.h"
 #include "core/Routine.h"
@@ -11,6 +12,7 @@
 namespace hr {
 namespace detail {
 struct Copier;
+struct ComponentMaker;
 }
 class SceneLoader;
 
@@ -107,6 +109,7 @@ public:
 private:
     friend class Runtime;
     friend class GameObject;
+    friend struct detail::ComponentMaker;
     bool enabled_ = true;
     bool started_ = false;
     bool startPending_ = false;
@@ -114,7 +117,29 @@ private:
     // Places in the runtime's lists of behaviours whose class has its own FixedUpdate, Update and
     // LateUpdate (UINT32_MAX when not in one): the frame sends each message only to those.
     uint32_t messageIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
+    // Which of FixedUpdate, Update and LateUpdate (bits 0, 1, 2) the class has a handler of its
+    // own for; a behaviour made some other way than by ComponentMaker counts as handling all three.
+    uint8_t ownFrameMessages_ = 7;
 };
+
+namespace detail {
+/// Makes components, telling a behaviour which frame messages its class handles. That is read from
+/// the types alone: a pointer to a handler the class only inherits from Behaviour has Behaviour's
+/// member pointer type, while one declared anywhere below Behaviour has its declaring class's.
+struct ComponentMaker {
+    template <class T>
+    static T* New() {
+        T* c = new T();
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            using Plain = void (Behaviour::*)();
+            c->Behaviour::ownFrameMessages_ = uint8_t((std::is_same_v<decltype(&T::FixedUpdate), Plain> ? 0 : 1) |
+                                                      (std::is_same_v<decltype(&T::Update), Plain> ? 0 : 2) |
+                                                      (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0 : 4));
+        }
+        return c;
+    }
+};
+}  // namespace detail
 
 inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 

@@ -81,7 +81,7 @@ public:
     /// transform, keeping its local values, parent and children.
     template <class T>
     T* AddComponent() {
-        auto* c = new T();
+        auto* c = detail::ComponentMaker::New<T>();
         if constexpr (std::is_base_of_v<Transform, T>)
             ReplaceTransform(c);
         else

@@ -158,29 +158,6 @@ void Runtime::SendToBehaviours(Message message, Send send) {
     }
 }
 
-namespace {
-// Whether the class of `b` has its own handler of a frame message, or only the empty default.
-// g++ can name the function a virtual call on `b` would reach; elsewhere every message counts as
-// handled, which sends the message as before.
-bool HandlesMessage(Behaviour* b, int message) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Handler = void (*)(Behaviour*);
-    switch (message) {
-        case 0: return Handler(b->*(&Behaviour::FixedUpdate)) != Handler(&Behaviour::FixedUpdate);
-        case 1: return Handler(b->*(&Behaviour::Update)) != Handler(&Behaviour::Update);
-        default: return Handler(b->*(&Behaviour::LateUpdate)) != Handler(&Behaviour::LateUpdate);
-    }
-#pragma GCC diagnostic pop
-#else
-    (void)b;
-    (void)message;
-    return true;
-#endif
-}
-}  // namespace
-
 void Runtime::RunFixedStep() {
     fixedTime_ += Time::fixedDeltaTime;
     Time::inFixedTimeStep = true;
@@ -238,7 +215,7 @@ void Runtime::OnBehaviourAwake(Behaviour* b) {
     b->listIndex_ = static_cast<uint32_t>(behaviours_.size());
     behaviours_.push_back(b);
     for (int m = 0; m < MessageCount; ++m) {
-        if (!HandlesMessage(b, m)) continue;
+        if (!((b->ownFrameMessages_ >> m) & 1)) continue;  // its class has only the empty default
         b->messageIndex_[m] = static_cast<uint32_t>(listeners_[m].size());
         listeners_[m].push_back(b);
     }

@@ -409,7 +409,7 @@ TypeInfo* RegisterComponent(const char* name, void (*bind)(TypeBuilder<T>&) = nu
     info->isComponent = true;
     info->isTransform = std::is_base_of_v<Transform, T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-        info->createComponent = []() -> Component* { return new T(); };
+        info->createComponent = []() -> Component* { return detail::ComponentMaker::New<T>(); };
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
     info->asComponent = [](void* self) -> Component* { return static_cast<T*>(self); };
     info->fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
