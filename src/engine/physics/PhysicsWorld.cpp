@@ -161,6 +161,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     e.nearby.clear();
     e.nearbyVersion = 0;
     sync_[slot].collider = c;
+    sync_[slot].trigger = c->isTrigger;
     sync_[slot].chain.Capture(c->transform());
     sync_[slot].shapeKey = ShapeKey(c->localShape());
     c->slot_ = slot;
@@ -306,7 +307,11 @@ void PhysicsWorld::Clear() {
     ++staticVersion_;
     contacts_.clear();
     next_.clear();
+    triggers_.clear();
+    lastTriggers_.clear();
     events_.clear();
+    reports_.clear();
+    ++clears_;
     syncEpoch_ = 0;
 }
 
@@ -328,6 +333,7 @@ void PhysicsWorld::RefreshShape(int slot) {
     ColliderEntry& e = colliders_[slot];
     e.shape = MakeShape(e.collider->localShape(), *e.collider->transform());
     e.aabb = e.shape.Bounds();
+    e.stamp = nextStamp_++;
     sync_[slot].moved = true;
     if (e.moving) moving_[e.movingIndex].aabb = e.aabb;
 }
@@ -369,6 +375,7 @@ void PhysicsWorld::SyncColliders() {
         }
         SyncSlot& s = sync_[slot];
         if (!s.collider) continue;
+        s.trigger = s.collider->isTrigger;
         int chain = s.chain.Compare(s.chain.self());
         uint64_t key = ShapeKey(s.collider->localShape());
         bool placing = s.fresh;  // set up after it was added (sized, positioned): not a move
@@ -473,22 +480,33 @@ bool PhysicsWorld::IsLive(int slot, uint32_t serial) const {
            colliders_[slot].serial == serial;
 }
 
+namespace {
+/// A handle made in line from the object's own index and generation.
+struct BehaviourRef : Ref<Behaviour> {
+    explicit BehaviourRef(Behaviour* b) {
+        index_ = b->handleIndex();
+        generation_ = b->handleGeneration();
+    }
+};
+}  // namespace
+
 template <class F>
-void PhysicsWorld::SendTo(Collider* self, F&& call) {
-    // Handlers may add components or switch objects off: collect handles first, check each before use.
-    std::vector<Ref<Behaviour>> list;
-    list.swap(receivers_);
-    list.clear();
-    GameObject* go = self->gameObject();
+void PhysicsWorld::SendTo(int slot, F&& call) {
+    // Every behaviour on the collider's object, then, when its body is on another object, every one
+    // there. Handlers may add components or switch objects off: the list is taken first and each
+    // behaviour checked before use. Nothing a handler does sends contact messages, so the list
+    // stays put while it is walked.
+    receivers_.clear();
+    const ColliderEntry& e = colliders_[slot];
+    GameObject* go = e.collider->gameObject();
     for (Component* c : go->components())
-        if (Behaviour* b = c->AsBehaviour()) list.emplace_back(b);
-    Rigidbody* rb = AttachedBody(self);
+        if (Behaviour* b = c->AsBehaviour()) receivers_.push_back(BehaviourRef(b));
+    Rigidbody* rb = e.body >= 0 ? bodies_[e.body].rb : nullptr;  // AttachedBody of a registered collider
     if (rb && rb->gameObject() != go)
         for (Component* c : rb->gameObject()->components())
-            if (Behaviour* b = c->AsBehaviour()) list.emplace_back(b);
-    for (const Ref<Behaviour>& r : list)
+            if (Behaviour* b = c->AsBehaviour()) receivers_.push_back(BehaviourRef(b));
+    for (const Ref<Behaviour>& r : receivers_)
         if (Behaviour* b = r.get()) call(b);  // disabled behaviours get contact messages too
-    list.swap(receivers_);
 }
 
 namespace {
@@ -515,19 +533,22 @@ Collision MakeCollision(const ContactReport& c, Collider* self, Collider* other,
 
 }  // namespace
 
-void PhysicsWorld::Deliver(const ContactEvent& ev, bool toA) {
-    Collider* self = toA ? ev.colliderA.get() : ev.colliderB.get();
-    Collider* other = toA ? ev.colliderB.get() : ev.colliderA.get();
-    if (!self || !other || !IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) return;
+void PhysicsWorld::Deliver(const ContactEvent& ev, const ContactReport* report, bool toA) {
+    // While both slots hold the registrations the event was made for, their colliders are the ones
+    // it is about (a collider leaving the world, by a handler too, bumps its slot's serial).
+    if (!IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) return;
+    int slot = toA ? ev.a : ev.b;
+    Collider* self = colliders_[slot].collider;
+    Collider* other = colliders_[toA ? ev.b : ev.a].collider;
     switch (ev.kind) {
-        case EventKind::TriggerEnter: SendTo(self, [&](Behaviour* b) { b->OnTriggerEnter(other); }); return;
-        case EventKind::TriggerStay: SendTo(self, [&](Behaviour* b) { b->OnTriggerStay(other); }); return;
-        case EventKind::TriggerExit: SendTo(self, [&](Behaviour* b) { b->OnTriggerExit(other); }); return;
+        case EventKind::TriggerEnter: SendTo(slot, [&](Behaviour* b) { b->OnTriggerEnter(other); }); return;
+        case EventKind::TriggerStay: SendTo(slot, [&](Behaviour* b) { b->OnTriggerStay(other); }); return;
+        case EventKind::TriggerExit: SendTo(slot, [&](Behaviour* b) { b->OnTriggerExit(other); }); return;
         default: break;
     }
     bool exit = ev.kind == EventKind::CollisionExit;
-    Collision col = MakeCollision(ev.report, self, other, toA, AttachedBody(other), !exit);
-    SendTo(self, [&](Behaviour* b) {
+    Collision col = MakeCollision(*report, self, other, toA, AttachedBody(other), !exit);
+    SendTo(slot, [&](Behaviour* b) {
         if (!col.collider) return;  // the other side was destroyed by an earlier receiver
         if (ev.kind == EventKind::CollisionEnter)
             b->OnCollisionEnter(col);
@@ -542,15 +563,22 @@ void PhysicsWorld::Dispatch() {
     if (events_.empty() || dispatching_) return;
     dispatching_ = true;
     std::vector<ContactEvent> events;
+    std::vector<ContactReport> reports;
     events.swap(events_);
+    reports.swap(reports_);
+    uint32_t clears = clears_;
     for (const ContactEvent& ev : events) {
-        Deliver(ev, true);
-        Deliver(ev, false);
+        if (clears_ != clears) break;  // a handler reset the world: its colliders are gone
+        const ContactReport* report = ev.report >= 0 ? &reports[ev.report] : nullptr;
+        Deliver(ev, report, true);
+        Deliver(ev, report, false);
     }
     dispatching_ = false;
     if (events_.empty()) {
         events.clear();
+        reports.clear();
         events_.swap(events);  // keep the capacity
+        reports_.swap(reports);
     }
 }
 
