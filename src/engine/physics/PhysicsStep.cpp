@@ -48,6 +48,16 @@ glm::mat3 ShapeInertia(const Shape& s, float m, const Quaternion& toBody) {
     return glm::mat3(across) + (axial - across) * Outer(u, u);
 }
 
+/// Whether two colliders may touch, and as a trigger pair or a solid one (the collider matrix): a
+/// trigger pair when either is a trigger and either has a body (kinematic counts), a solid pair when
+/// either has a dynamic body; parts of one body never touch. Body -1 is none.
+inline bool MayTouch(int bodyA, bool triggerA, bool dynamicA, int bodyB, bool triggerB, bool dynamicB, bool* trigger) {
+    if (bodyA >= 0 && bodyA == bodyB) return false;
+    *trigger = triggerA || triggerB;
+    if (*trigger) return bodyA >= 0 || bodyB >= 0;
+    return dynamicA || dynamicB;
+}
+
 Vector3 FreeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
     return {HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f};
 }
@@ -226,16 +236,14 @@ void PhysicsWorld::FindPairs(float dt) {
         if (it.body < 0) continue;
         ColliderEntry& e = colliders_[it.slot];
         CollectNearby(e, it.box, bodyMotion_[it.body]);
-        for (const ColliderEntry::Near& n : e.nearby)
-            if (n.box.Overlaps(it.box)) AddPair(it.slot, n.slot);
+        for (const ColliderEntry::Near& n : e.nearby) {
+            bool trigger = false;
+            if (n.box.Overlaps(it.box) && MayTouch(it.body, it.trigger, it.dynamic, -1, sync_[n.slot].trigger, false, &trigger))
+                (trigger ? triggerPairs_ : solidPairs_).push_back(PairKey(it.slot, n.slot));
+        }
     }
     std::sort(solidPairs_.begin(), solidPairs_.end());
     std::sort(triggerPairs_.begin(), triggerPairs_.end());
-}
-
-void PhysicsWorld::AddPair(int a, int b) {
-    bool trigger = false;
-    if (ShouldPair(a, b, &trigger)) (trigger ? triggerPairs_ : solidPairs_).push_back(PairKey(a, b));
 }
 
 void PhysicsWorld::SortAndSweep(float dt) {
@@ -246,6 +254,8 @@ void PhysicsWorld::SortAndSweep(float dt) {
     for (size_t i = 0; i < bodies_.size(); ++i) bodyMotion_[i] = bodies_[i].v * dt;
     Vector3 sum(0), sumSq(0);
     for (SweepItem& it : moving_) {
+        it.trigger = sync_[it.slot].trigger;
+        it.dynamic = it.body >= 0 && bodies_[it.body].dynamic;
         it.box = (it.body >= 0 ? it.aabb.Swept(bodyMotion_[it.body]) : it.aabb).Expanded(kContactOffset);
         Vector3 c = (it.box.min + it.box.max) * 0.5f;
         sum += c;
@@ -271,23 +281,19 @@ void PhysicsWorld::SortAndSweep(float dt) {
         moving_[j] = item;
         colliders_[item.slot].movingIndex = static_cast<int>(j);
     }
-    for (size_t i = 0; i < moving_.size(); ++i) {
-        const SweepItem& a = moving_[i];
-        for (size_t j = i + 1; j < moving_.size() && moving_[j].box.min[axis] <= a.box.max[axis]; ++j) {
-            const SweepItem& b = moving_[j];
-            if ((a.body >= 0 || b.body >= 0) && a.box.Overlaps(b.box)) AddPair(a.slot, b.slot);
+    // The pairs that may touch, sorted into solid and trigger pairs.
+    const SweepItem* items = moving_.data();
+    const size_t n = moving_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SweepItem& a = items[i];
+        const float reach = a.box.max[axis];
+        for (size_t j = i + 1; j < n && items[j].box.min[axis] <= reach; ++j) {
+            const SweepItem& b = items[j];
+            bool trigger = false;
+            if (MayTouch(a.body, a.trigger, a.dynamic, b.body, b.trigger, b.dynamic, &trigger) && a.box.Overlaps(b.box))
+                (trigger ? triggerPairs_ : solidPairs_).push_back(PairKey(a.slot, b.slot));
         }
     }
-}
-
-bool PhysicsWorld::ShouldPair(int slotA, int slotB, bool* trigger) const {
-    const ColliderEntry& a = colliders_[slotA];
-    const ColliderEntry& b = colliders_[slotB];
-    if (!a.collider || !b.collider) return false;
-    if (a.body >= 0 && a.body == b.body) return false;  // parts of one body never touch each other
-    *trigger = sync_[slotA].trigger || sync_[slotB].trigger;
-    if (*trigger) return a.body >= 0 || b.body >= 0;  // kinematic bodies count for triggers
-    return (a.body >= 0 && bodies_[a.body].dynamic) || (b.body >= 0 && bodies_[b.body].dynamic);
 }
 
 float PhysicsWorld::PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const {

@@ -61,21 +61,32 @@ namespace {
 constexpr uint64_t kMul[6] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                               0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull};
 
-inline uint64_t Word(float a, float b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return (static_cast<uint64_t>(y) << 32) | x;
+// The words are read straight from the values' bytes (no float registers on the way).
+inline uint64_t Bytes8(const void* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
+
+inline uint64_t Bytes4(const void* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint64_t Word(const float& a, const float& b) { return (Bytes4(&b) << 32) | Bytes4(&a); }
 
 inline uint64_t Chain(uint64_t h, uint64_t link) { return ((h << 23) | (h >> 41)) * kMul[5] ^ link; }
 
 uint64_t MixLink(uint64_t h, const Transform* t) {
+    // All 40 bytes of the local values, in five words.
     const Vector3& p = t->localPosition();
     const Quaternion& q = t->localRotation();
     const Vector3& s = t->localScale();
-    uint64_t link = Word(p.x, p.y) * kMul[0] ^ Word(p.z, q.x) * kMul[1] ^ Word(q.y, q.z) * kMul[2] ^
-                    Word(q.w, s.x) * kMul[3] ^ Word(s.y, s.z) * kMul[4];
+    static_assert(sizeof(Vector3) == 12 && sizeof(Quaternion) == 16);
+    uint64_t link = Bytes8(&p) * kMul[0] ^ Bytes8(&q) * kMul[1] ^
+                    Bytes8(reinterpret_cast<const char*>(&q) + 8) * kMul[2] ^ Bytes8(&s) * kMul[3] ^
+                    Word(p.z, s.z) * kMul[4];
     return Chain(h, link);
 }
 }  // namespace

@@ -130,6 +130,9 @@ struct SweepItem {
     Aabb box;    // this step's box, stretched along the body's motion
     int slot = -1;
     int body = -1;
+    // As of this step's sweep: what decides which of its pairs may touch (MayTouch, PhysicsStep.cpp).
+    bool trigger = false;
+    bool dynamic = false;  // a non-kinematic body's
 };
 
 struct SolverPoint {
@@ -239,8 +242,6 @@ private:
     void RefreshBodyColliders(int slot, const Vector3& displacement);
     void FindPairs(float dt);
     void SortAndSweep(float dt);
-    bool ShouldPair(int a, int b, bool* trigger) const;
-    void AddPair(int a, int b);
     float PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const;
     void BuildSolidContacts(float dt);
     void WakeTouched(int a, int b);
