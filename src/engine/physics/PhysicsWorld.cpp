@@ -199,6 +199,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     e.collider = nullptr;
     sync_[slot].collider = nullptr;
     ++e.serial;  // contacts and events holding the old serial are dropped without an exit
+    ++removals_;
     c->slot_ = -1;
     freeColliders_.push_back(slot);
 }
@@ -323,6 +324,7 @@ void PhysicsWorld::Clear() {
     events_.clear();
     reports_.clear();
     ++clears_;
+    ++removals_;
     syncEpoch_ = 0;
 }
 
@@ -363,12 +365,18 @@ void PhysicsWorld::PlaceProxy(int slot, const Vector3& displacement) {
 void PhysicsWorld::CollectNearby(ColliderEntry& e, const Aabb& query, const Vector3& displacement) {
     // Cover a few steps of the motion ahead; look again when the collider leaves that box, when the
     // box has grown much larger than needed (after a jump), or when the static tree changed.
+    bool kept = e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query);
+    // The box wanted holds the query grown by the margin, so a kept box no larger than twice that
+    // one's area is no larger than twice the wanted one's either (for any sane motion; a wild one
+    // takes the full test).
+    if (kept && glm::dot(displacement, displacement) < 1e12f &&
+        e.nearbyArea <= 2 * query.Expanded(kNearbyMargin).SurfaceArea())
+        return;
     Vector3 ahead = ClampMagnitude(displacement * kNearbyAhead, 4.0f);
     Aabb want = query.Swept(ahead).Expanded(kNearbyMargin);
-    if (e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query) &&
-        e.nearbyBox.SurfaceArea() <= 2 * want.SurfaceArea())
-        return;
+    if (kept && e.nearbyArea <= 2 * want.SurfaceArea()) return;
     e.nearbyBox = want;
+    e.nearbyArea = want.SurfaceArea();
     e.nearbyVersion = staticVersion_;
     e.nearby.clear();
     staticTree_.Query(e.nearbyBox, [&](int o) {
@@ -545,9 +553,8 @@ Collision MakeCollision(const ContactReport& c, Collider* self, Collider* other,
 }  // namespace
 
 void PhysicsWorld::Deliver(const ContactEvent& ev, const ContactReport* report, bool toA) {
-    // While both slots hold the registrations the event was made for, their colliders are the ones
-    // it is about (a collider leaving the world, by a handler too, bumps its slot's serial).
-    if (!IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) return;
+    // Both slots still hold the registrations the event was made for (Dispatch checked), so their
+    // colliders are the ones it is about.
     int slot = toA ? ev.a : ev.b;
     Collider* self = colliders_[slot].collider;
     Collider* other = colliders_[toA ? ev.b : ev.a].collider;
@@ -580,8 +587,12 @@ void PhysicsWorld::Dispatch() {
     uint32_t clears = clears_;
     for (const ContactEvent& ev : events) {
         if (clears_ != clears) break;  // a handler reset the world: its colliders are gone
+        if (!IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) continue;
         const ContactReport* report = ev.report >= 0 ? &reports[ev.report] : nullptr;
+        uint64_t removals = removals_;
         Deliver(ev, report, true);
+        // Only a collider leaving the world changes a slot's serial: look again if one did.
+        if (removals_ != removals && (!IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB))) continue;
         Deliver(ev, report, false);
     }
     dispatching_ = false;

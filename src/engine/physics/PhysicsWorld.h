@@ -100,6 +100,7 @@ struct ColliderEntry {
     };
     std::vector<Near> nearby;
     Aabb nearbyBox;
+    float nearbyArea = 0;  // nearbyBox's surface area
     uint64_t nearbyVersion = 0;
 };
 
@@ -292,6 +293,7 @@ private:
     std::vector<ContactReport> reports_;// what the queued solid events report
     std::vector<Ref<Behaviour>> receivers_;  // the current message's (SendTo)
     uint32_t clears_ = 0;               // Clear() calls, so a dispatch knows the world was emptied
+    uint64_t removals_ = 0;             // colliders taken out of the world (the only serial changes of live slots)
     bool dispatching_ = false;
     bool stepping_ = false;
     float dt_ = 0.02f;
