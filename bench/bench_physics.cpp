@@ -100,19 +100,26 @@ void Advance(Course& c, int step) {
     }
 }
 
+/// 100 steps to settle bodies and fill the trees, then one step per iteration; returns the steps run.
+template <class Move>
+int RunSteps(benchmark::State& state, Move&& move) {
+    int step = 0;
+    for (int i = 0; i < 100; ++i) {
+        move(step++);
+        Physics::Simulate(kStep);
+    }
+    for (auto _ : state) {
+        move(step++);
+        Physics::Simulate(kStep);
+    }
+    return step;
+}
+
 void BM_PhysicsStep(benchmark::State& state) {
     InitEngine();
     RegisterComponent<RunnerSensor, Behaviour>("RunnerSensor");
     Course course = Build(static_cast<int>(state.range(0)));
-    int step = 0;
-    for (int i = 0; i < 100; ++i) {  // settle the debris and fill the trees
-        Advance(course, step++);
-        Physics::Simulate(kStep);
-    }
-    for (auto _ : state) {
-        Advance(course, step++);
-        Physics::Simulate(kStep);
-    }
+    int step = RunSteps(state, [&](int k) { Advance(course, k); });
     int touches = 0;
     for (Transform* t : course.runners) touches += t->gameObject()->GetComponent<RunnerSensor>()->touches;
     state.counters["colliders"] = course.colliders;
@@ -255,15 +262,7 @@ void BM_PhysicsLevel(benchmark::State& state) {
     RegisterComponent<ZoneSensor, Behaviour>("ZoneSensor");
     RegisterComponent<Idle, Behaviour>("Idle");
     Level level = BuildLevel();
-    int step = 0;
-    for (int i = 0; i < 100; ++i) {  // settle the crates and spread the racers out
-        AdvanceLevel(level, step++);
-        Physics::Simulate(kStep);
-    }
-    for (auto _ : state) {
-        AdvanceLevel(level, step++);
-        Physics::Simulate(kStep);
-    }
+    int step = RunSteps(state, [&](int k) { AdvanceLevel(level, k); });
     int touches = 0;
     for (Transform* t : level.racers)
         for (RunnerSensor* s : t->gameObject()->GetComponentsInChildren<RunnerSensor>()) touches += s->touches;
