@@ -117,7 +117,7 @@ void PhysicsWorld::InitSolidContact(Contact& c, const Manifold& m, float dt) {
 void PhysicsWorld::WarmStartFrom(Contact& c) const {
     auto it = std::lower_bound(contacts_.begin(), contacts_.end(), c.key,
                                [](const Contact& o, uint64_t k) { return o.key < k; });
-    if (it == contacts_.end() || it->key != c.key || it->trigger || it->serialA != c.serialA ||
+    if (it == contacts_.end() || it->key != c.key || it->serialA != c.serialA ||
         it->serialB != c.serialB || glm::dot(it->normal, c.normal) < 0.95f)
         return;
     constexpr float kMatch = 0.05f;  // points this close to last step's are the same point

@@ -48,6 +48,16 @@ glm::mat3 ShapeInertia(const Shape& s, float m, const Quaternion& toBody) {
     return glm::mat3(across) + (axial - across) * Outer(u, u);
 }
 
+/// Whether two colliders may touch, and as a trigger pair or a solid one (the collider matrix): a
+/// trigger pair when either is a trigger and either has a body (kinematic counts), a solid pair when
+/// either has a dynamic body; parts of one body never touch. Body -1 is none.
+inline bool MayTouch(int bodyA, bool triggerA, bool dynamicA, int bodyB, bool triggerB, bool dynamicB, bool* trigger) {
+    if (bodyA >= 0 && bodyA == bodyB) return false;
+    *trigger = triggerA || triggerB;
+    if (*trigger) return bodyA >= 0 || bodyB >= 0;
+    return dynamicA || dynamicB;
+}
+
 Vector3 FreeAxes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
     return {HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f};
 }
@@ -218,17 +228,22 @@ void PhysicsWorld::ComputeMass(BodyEntry& b) {
 // ---- pairs --------------------------------------------------------------------------------------
 
 void PhysicsWorld::FindPairs(float dt) {
-    pairs_.clear();
+    solidPairs_.clear();
+    triggerPairs_.clear();
     SortAndSweep(dt);
     // Body colliders against the static colliders near them.
     for (const SweepItem& it : moving_) {
         if (it.body < 0) continue;
         ColliderEntry& e = colliders_[it.slot];
         CollectNearby(e, it.box, bodyMotion_[it.body]);
-        for (const ColliderEntry::Near& n : e.nearby)
-            if (n.box.Overlaps(it.box)) pairs_.push_back(PairKey(it.slot, n.slot));
+        for (const ColliderEntry::Near& n : e.nearby) {
+            bool trigger = false;
+            if (n.box.Overlaps(it.box) && MayTouch(it.body, it.trigger, it.dynamic, -1, sync_[n.slot].trigger, false, &trigger))
+                (trigger ? triggerPairs_ : solidPairs_).push_back(PairKey(it.slot, n.slot));
+        }
     }
-    std::sort(pairs_.begin(), pairs_.end());
+    std::sort(solidPairs_.begin(), solidPairs_.end());
+    std::sort(triggerPairs_.begin(), triggerPairs_.end());
 }
 
 void PhysicsWorld::SortAndSweep(float dt) {
@@ -239,6 +254,8 @@ void PhysicsWorld::SortAndSweep(float dt) {
     for (size_t i = 0; i < bodies_.size(); ++i) bodyMotion_[i] = bodies_[i].v * dt;
     Vector3 sum(0), sumSq(0);
     for (SweepItem& it : moving_) {
+        it.trigger = sync_[it.slot].trigger;
+        it.dynamic = it.body >= 0 && bodies_[it.body].dynamic;
         it.box = (it.body >= 0 ? it.aabb.Swept(bodyMotion_[it.body]) : it.aabb).Expanded(kContactOffset);
         Vector3 c = (it.box.min + it.box.max) * 0.5f;
         sum += c;
@@ -264,21 +281,19 @@ void PhysicsWorld::SortAndSweep(float dt) {
         moving_[j] = item;
         colliders_[item.slot].movingIndex = static_cast<int>(j);
     }
-    for (size_t i = 0; i < moving_.size(); ++i) {
-        const SweepItem& a = moving_[i];
-        for (size_t j = i + 1; j < moving_.size() && moving_[j].box.min[axis] <= a.box.max[axis]; ++j) {
-            const SweepItem& b = moving_[j];
-            if ((a.body >= 0 || b.body >= 0) && a.box.Overlaps(b.box)) pairs_.push_back(PairKey(a.slot, b.slot));
+    // The pairs that may touch, sorted into solid and trigger pairs.
+    const SweepItem* items = moving_.data();
+    const size_t n = moving_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SweepItem& a = items[i];
+        const float reach = a.box.max[axis];
+        for (size_t j = i + 1; j < n && items[j].box.min[axis] <= reach; ++j) {
+            const SweepItem& b = items[j];
+            bool trigger = false;
+            if (MayTouch(a.body, a.trigger, a.dynamic, b.body, b.trigger, b.dynamic, &trigger) && a.box.Overlaps(b.box))
+                (trigger ? triggerPairs_ : solidPairs_).push_back(PairKey(a.slot, b.slot));
         }
     }
-}
-
-bool PhysicsWorld::ShouldPair(const ColliderEntry& a, const ColliderEntry& b, bool* trigger) const {
-    if (!a.collider || !b.collider) return false;
-    if (a.body >= 0 && a.body == b.body) return false;  // parts of one body never touch each other
-    *trigger = a.collider->isTrigger || b.collider->isTrigger;
-    if (*trigger) return a.body >= 0 || b.body >= 0;  // kinematic bodies count for triggers
-    return (a.body >= 0 && bodies_[a.body].dynamic) || (b.body >= 0 && bodies_[b.body].dynamic);
 }
 
 float PhysicsWorld::PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const {
@@ -297,11 +312,9 @@ float PhysicsWorld::PairMargin(const ColliderEntry& a, const ColliderEntry& b, f
 
 void PhysicsWorld::BuildSolidContacts(float dt) {
     candidates_.clear();
-    for (uint64_t key : pairs_) {
+    for (uint64_t key : solidPairs_) {
         const ColliderEntry& a = colliders_[KeyA(key)];
         const ColliderEntry& b = colliders_[KeyB(key)];
-        bool trigger = false;
-        if (!ShouldPair(a, b, &trigger) || trigger) continue;
         Candidate c;
         c.key = key;
         if (Collide(a.shape, b.shape, PairMargin(a, b, dt), c.manifold)) candidates_.push_back(c);
@@ -433,22 +446,28 @@ void PhysicsWorld::WriteBack(int slot, float dt) {
 // ---- triggers, sleep, events --------------------------------------------------------------------
 
 void PhysicsWorld::FindTriggerContacts() {
-    triggerStart_ = next_.size();
-    for (uint64_t key : pairs_) {
+    // Shapes are named by stamps that RefreshShape never hands out twice, so a pair tested last
+    // step with the same two stamps overlaps as it did then (both lists are in key order).
+    triggers_.swap(lastTriggers_);
+    triggers_.clear();
+    size_t last = 0;
+    for (uint64_t key : triggerPairs_) {
         int a = KeyA(key), b = KeyB(key);
         const ColliderEntry& ea = colliders_[a];
         const ColliderEntry& eb = colliders_[b];
-        bool trigger = false;
-        if (!ShouldPair(ea, eb, &trigger) || !trigger) continue;
-        if (!ea.aabb.Overlaps(eb.aabb) || !phys::Overlap(ea.shape, eb.shape)) continue;
-        Contact c;
-        c.key = key;
-        c.a = a;
-        c.b = b;
-        c.serialA = ea.serial;
-        c.serialB = eb.serial;
-        c.trigger = true;
-        next_.push_back(c);
+        TriggerTest t;
+        t.key = key;
+        t.stampA = ea.stamp;
+        t.stampB = eb.stamp;
+        t.serialA = ea.serial;
+        t.serialB = eb.serial;
+        while (last < lastTriggers_.size() && lastTriggers_[last].key < key) ++last;
+        if (last < lastTriggers_.size() && lastTriggers_[last].key == key && lastTriggers_[last].stampA == t.stampA &&
+            lastTriggers_[last].stampB == t.stampB)
+            t.overlap = lastTriggers_[last].overlap;
+        else
+            t.overlap = ea.aabb.Overlaps(eb.aabb) && phys::Overlap(ea.shape, eb.shape);
+        triggers_.push_back(t);
     }
 }
 
@@ -470,72 +489,123 @@ void PhysicsWorld::UpdateSleep(float dt) {
     }
 }
 
-void PhysicsWorld::Emit(const Contact& c, bool enter, bool stay) {
+/// One touching pair of a step as the diff sees it: a solid contact or an overlapping trigger pair.
+struct Touching {
+    uint64_t key;
+    uint32_t serialA, serialB;
+    const Contact* solid;  // null for a trigger pair
+    bool trigger() const { return solid == nullptr; }
+    bool reported() const { return !solid || solid->touching; }
+    int a() const { return KeyA(key); }
+    int b() const { return KeyB(key); }
+};
+
+namespace {
+
+/// Walks one step's solid contacts and overlapping trigger pairs together, in key order (a pair is
+/// one or the other within a step, so no key is in both).
+class TouchWalk {
+public:
+    TouchWalk(const std::vector<Contact>& solid, const std::vector<TriggerTest>& triggers)
+        : solid_(solid.data()), solidEnd_(solid.data() + solid.size()), trigger_(triggers.data()),
+          triggerEnd_(triggers.data() + triggers.size()) {
+        SkipApart();
+    }
+    bool done() const { return solid_ == solidEnd_ && trigger_ == triggerEnd_; }
+    uint64_t key() const { return TriggerNext() ? trigger_->key : solid_->key; }
+    Touching get() const {
+        if (TriggerNext()) return {trigger_->key, trigger_->serialA, trigger_->serialB, nullptr};
+        return {solid_->key, solid_->serialA, solid_->serialB, solid_};
+    }
+    void next() {
+        if (TriggerNext()) {
+            ++trigger_;
+            SkipApart();
+        } else {
+            ++solid_;
+        }
+    }
+
+private:
+    bool TriggerNext() const {
+        return solid_ == solidEnd_ || (trigger_ != triggerEnd_ && trigger_->key < solid_->key);
+    }
+    void SkipApart() {
+        while (trigger_ != triggerEnd_ && !trigger_->overlap) ++trigger_;
+    }
+    const Contact* solid_;
+    const Contact* solidEnd_;
+    const TriggerTest* trigger_;
+    const TriggerTest* triggerEnd_;
+};
+
+}  // namespace
+
+void PhysicsWorld::Emit(const Touching& t, bool enter, bool stay) {
     ContactEvent ev;
-    if (c.trigger)
+    if (t.trigger())
         ev.kind = enter ? EventKind::TriggerEnter : stay ? EventKind::TriggerStay : EventKind::TriggerExit;
     else
         ev.kind = enter ? EventKind::CollisionEnter : stay ? EventKind::CollisionStay : EventKind::CollisionExit;
-    ev.a = c.a;
-    ev.b = c.b;
-    ev.serialA = c.serialA;
-    ev.serialB = c.serialB;
-    ev.colliderA = colliders_[c.a].collider;
-    ev.colliderB = colliders_[c.b].collider;
-    if (!c.trigger) {
-        ev.report.normal = c.normal;
-        ev.report.count = c.count;
-        for (int i = 0; i < c.count; ++i) ev.report.points[i] = {c.points[i].point, c.points[i].separation};
-        ev.report.relativeVelocity = c.relativeVelocity;
-        ev.report.totalImpulse = c.totalImpulse;
+    ev.a = t.a();
+    ev.b = t.b();
+    ev.serialA = t.serialA;
+    ev.serialB = t.serialB;
+    ev.report = -1;
+    if (const Contact* c = t.solid) {
+        ev.report = static_cast<int>(reports_.size());
+        ContactReport& r = reports_.emplace_back();
+        r.normal = c->normal;
+        r.count = c->count;
+        for (int i = 0; i < c->count; ++i) r.points[i] = {c->points[i].point, c->points[i].separation};
+        r.relativeVelocity = c->relativeVelocity;
+        r.totalImpulse = c->totalImpulse;
     }
-    events_.push_back(std::move(ev));
+    events_.push_back(ev);
 }
 
 void PhysicsWorld::DiffContacts() {
-    // Both runs were built in pair order: merging them sorts the whole list by key.
-    std::inplace_merge(next_.begin(), next_.begin() + static_cast<long>(triggerStart_), next_.end(),
-                       [](const Contact& x, const Contact& y) { return x.key < y.key; });
-    auto reported = [](const Contact& c) { return c.trigger || c.touching; };
-    auto ended = [&](const Contact& old) {
-        bool live = IsLive(old.a, old.serialA) && IsLive(old.b, old.serialB);
-        if (live && reported(old)) Emit(old, false, false);  // no exit for a switched-off or destroyed side
+    // Last step's touching pairs against this step's, both walked in key order.
+    auto ended = [&](const Touching& old) {
+        bool live = IsLive(old.a(), old.serialA) && IsLive(old.b(), old.serialB);
+        if (live && old.reported()) Emit(old, false, false);  // no exit for a switched-off or destroyed side
         // Whatever rested on it must fall again.
-        for (int s : {old.a, old.b})
+        for (int s : {old.a(), old.b()})
             if (s < static_cast<int>(colliders_.size()) && colliders_[s].collider && colliders_[s].body >= 0)
                 if (bodies_[colliders_[s].body].rb && bodies_[colliders_[s].body].rb->sleeping_)
                     Wake(colliders_[s].body);
     };
-    size_t i = 0, j = 0;
-    while (i < contacts_.size() || j < next_.size()) {
-        if (j == next_.size() || (i < contacts_.size() && contacts_[i].key < next_[j].key)) {
-            ended(contacts_[i++]);
+    TouchWalk before(contacts_, lastTriggers_), after(next_, triggers_);
+    while (!before.done() || !after.done()) {
+        if (after.done() || (!before.done() && before.key() < after.key())) {
+            ended(before.get());
+            before.next();
             continue;
         }
-        const Contact& now = next_[j];
-        if (i == contacts_.size() || next_[j].key < contacts_[i].key) {
-            if (reported(now)) Emit(now, true, false);
-            ++j;
+        Touching now = after.get();
+        if (before.done() || now.key < before.key()) {
+            if (now.reported()) Emit(now, true, false);
+            after.next();
             continue;
         }
-        const Contact& old = contacts_[i];
+        Touching old = before.get();
         bool same = old.serialA == now.serialA && old.serialB == now.serialB;
         if (!same) {
             ended(old);
-            if (reported(now)) Emit(now, true, false);
-        } else if (old.trigger != now.trigger) {
+            if (now.reported()) Emit(now, true, false);
+        } else if (old.trigger() != now.trigger()) {
             // Switched between trigger and solid mid-contact: one kind ends, the other begins.
-            if (reported(old)) Emit(old, false, false);
-            if (reported(now)) Emit(now, true, false);
-        } else if (reported(old) && reported(now)) {
+            if (old.reported()) Emit(old, false, false);
+            if (now.reported()) Emit(now, true, false);
+        } else if (old.reported() && now.reported()) {
             Emit(now, false, true);
-        } else if (reported(old)) {
+        } else if (old.reported()) {
             Emit(old, false, false);
-        } else if (reported(now)) {
+        } else if (now.reported()) {
             Emit(now, true, false);
         }
-        ++i;
-        ++j;
+        before.next();
+        after.next();
     }
     contacts_.swap(next_);
 }

@@ -61,21 +61,32 @@ namespace {
 constexpr uint64_t kMul[6] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                               0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull};
 
-inline uint64_t Word(float a, float b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return (static_cast<uint64_t>(y) << 32) | x;
+// The words are read straight from the values' bytes (no float registers on the way).
+inline uint64_t Bytes8(const void* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
+
+inline uint64_t Bytes4(const void* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint64_t Word(const float& a, const float& b) { return (Bytes4(&b) << 32) | Bytes4(&a); }
 
 inline uint64_t Chain(uint64_t h, uint64_t link) { return ((h << 23) | (h >> 41)) * kMul[5] ^ link; }
 
 uint64_t MixLink(uint64_t h, const Transform* t) {
+    // All 40 bytes of the local values, in five words.
     const Vector3& p = t->localPosition();
     const Quaternion& q = t->localRotation();
     const Vector3& s = t->localScale();
-    uint64_t link = Word(p.x, p.y) * kMul[0] ^ Word(p.z, q.x) * kMul[1] ^ Word(q.y, q.z) * kMul[2] ^
-                    Word(q.w, s.x) * kMul[3] ^ Word(s.y, s.z) * kMul[4];
+    static_assert(sizeof(Vector3) == 12 && sizeof(Quaternion) == 16);
+    uint64_t link = Bytes8(&p) * kMul[0] ^ Bytes8(&q) * kMul[1] ^
+                    Bytes8(reinterpret_cast<const char*>(&q) + 8) * kMul[2] ^ Bytes8(&s) * kMul[3] ^
+                    Word(p.z, s.z) * kMul[4];
     return Chain(h, link);
 }
 }  // namespace
@@ -161,6 +172,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     e.nearby.clear();
     e.nearbyVersion = 0;
     sync_[slot].collider = c;
+    sync_[slot].trigger = c->isTrigger;
     sync_[slot].chain.Capture(c->transform());
     sync_[slot].shapeKey = ShapeKey(c->localShape());
     c->slot_ = slot;
@@ -187,6 +199,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     e.collider = nullptr;
     sync_[slot].collider = nullptr;
     ++e.serial;  // contacts and events holding the old serial are dropped without an exit
+    ++removals_;
     c->slot_ = -1;
     freeColliders_.push_back(slot);
 }
@@ -306,7 +319,12 @@ void PhysicsWorld::Clear() {
     ++staticVersion_;
     contacts_.clear();
     next_.clear();
+    triggers_.clear();
+    lastTriggers_.clear();
     events_.clear();
+    reports_.clear();
+    ++clears_;
+    ++removals_;
     syncEpoch_ = 0;
 }
 
@@ -328,6 +346,7 @@ void PhysicsWorld::RefreshShape(int slot) {
     ColliderEntry& e = colliders_[slot];
     e.shape = MakeShape(e.collider->localShape(), *e.collider->transform());
     e.aabb = e.shape.Bounds();
+    e.stamp = nextStamp_++;
     sync_[slot].moved = true;
     if (e.moving) moving_[e.movingIndex].aabb = e.aabb;
 }
@@ -346,12 +365,18 @@ void PhysicsWorld::PlaceProxy(int slot, const Vector3& displacement) {
 void PhysicsWorld::CollectNearby(ColliderEntry& e, const Aabb& query, const Vector3& displacement) {
     // Cover a few steps of the motion ahead; look again when the collider leaves that box, when the
     // box has grown much larger than needed (after a jump), or when the static tree changed.
+    bool kept = e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query);
+    // The box wanted holds the query grown by the margin, so a kept box no larger than twice that
+    // one's area is no larger than twice the wanted one's either (for any sane motion; a wild one
+    // takes the full test).
+    if (kept && glm::dot(displacement, displacement) < 1e12f &&
+        e.nearbyArea <= 2 * query.Expanded(kNearbyMargin).SurfaceArea())
+        return;
     Vector3 ahead = ClampMagnitude(displacement * kNearbyAhead, 4.0f);
     Aabb want = query.Swept(ahead).Expanded(kNearbyMargin);
-    if (e.nearbyVersion == staticVersion_ && e.nearbyBox.Contains(query) &&
-        e.nearbyBox.SurfaceArea() <= 2 * want.SurfaceArea())
-        return;
+    if (kept && e.nearbyArea <= 2 * want.SurfaceArea()) return;
     e.nearbyBox = want;
+    e.nearbyArea = want.SurfaceArea();
     e.nearbyVersion = staticVersion_;
     e.nearby.clear();
     staticTree_.Query(e.nearbyBox, [&](int o) {
@@ -369,6 +394,7 @@ void PhysicsWorld::SyncColliders() {
         }
         SyncSlot& s = sync_[slot];
         if (!s.collider) continue;
+        s.trigger = s.collider->isTrigger;
         int chain = s.chain.Compare(s.chain.self());
         uint64_t key = ShapeKey(s.collider->localShape());
         bool placing = s.fresh;  // set up after it was added (sized, positioned): not a move
@@ -473,22 +499,33 @@ bool PhysicsWorld::IsLive(int slot, uint32_t serial) const {
            colliders_[slot].serial == serial;
 }
 
+namespace {
+/// A handle made in line from the object's own index and generation.
+struct BehaviourRef : Ref<Behaviour> {
+    explicit BehaviourRef(Behaviour* b) {
+        index_ = b->handleIndex();
+        generation_ = b->handleGeneration();
+    }
+};
+}  // namespace
+
 template <class F>
-void PhysicsWorld::SendTo(Collider* self, F&& call) {
-    // Handlers may add components or switch objects off: collect handles first, check each before use.
-    std::vector<Ref<Behaviour>> list;
-    list.swap(receivers_);
-    list.clear();
-    GameObject* go = self->gameObject();
+void PhysicsWorld::SendTo(int slot, F&& call) {
+    // Every behaviour on the collider's object, then, when its body is on another object, every one
+    // there. Handlers may add components or switch objects off: the list is taken first and each
+    // behaviour checked before use. Nothing a handler does sends contact messages, so the list
+    // stays put while it is walked.
+    receivers_.clear();
+    const ColliderEntry& e = colliders_[slot];
+    GameObject* go = e.collider->gameObject();
     for (Component* c : go->components())
-        if (Behaviour* b = c->AsBehaviour()) list.emplace_back(b);
-    Rigidbody* rb = AttachedBody(self);
+        if (Behaviour* b = c->AsBehaviour()) receivers_.push_back(BehaviourRef(b));
+    Rigidbody* rb = e.body >= 0 ? bodies_[e.body].rb : nullptr;  // AttachedBody of a registered collider
     if (rb && rb->gameObject() != go)
         for (Component* c : rb->gameObject()->components())
-            if (Behaviour* b = c->AsBehaviour()) list.emplace_back(b);
-    for (const Ref<Behaviour>& r : list)
+            if (Behaviour* b = c->AsBehaviour()) receivers_.push_back(BehaviourRef(b));
+    for (const Ref<Behaviour>& r : receivers_)
         if (Behaviour* b = r.get()) call(b);  // disabled behaviours get contact messages too
-    list.swap(receivers_);
 }
 
 namespace {
@@ -515,19 +552,21 @@ Collision MakeCollision(const ContactReport& c, Collider* self, Collider* other,
 
 }  // namespace
 
-void PhysicsWorld::Deliver(const ContactEvent& ev, bool toA) {
-    Collider* self = toA ? ev.colliderA.get() : ev.colliderB.get();
-    Collider* other = toA ? ev.colliderB.get() : ev.colliderA.get();
-    if (!self || !other || !IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) return;
+void PhysicsWorld::Deliver(const ContactEvent& ev, const ContactReport* report, bool toA) {
+    // Both slots still hold the registrations the event was made for (Dispatch checked), so their
+    // colliders are the ones it is about.
+    int slot = toA ? ev.a : ev.b;
+    Collider* self = colliders_[slot].collider;
+    Collider* other = colliders_[toA ? ev.b : ev.a].collider;
     switch (ev.kind) {
-        case EventKind::TriggerEnter: SendTo(self, [&](Behaviour* b) { b->OnTriggerEnter(other); }); return;
-        case EventKind::TriggerStay: SendTo(self, [&](Behaviour* b) { b->OnTriggerStay(other); }); return;
-        case EventKind::TriggerExit: SendTo(self, [&](Behaviour* b) { b->OnTriggerExit(other); }); return;
+        case EventKind::TriggerEnter: SendTo(slot, [&](Behaviour* b) { b->OnTriggerEnter(other); }); return;
+        case EventKind::TriggerStay: SendTo(slot, [&](Behaviour* b) { b->OnTriggerStay(other); }); return;
+        case EventKind::TriggerExit: SendTo(slot, [&](Behaviour* b) { b->OnTriggerExit(other); }); return;
         default: break;
     }
     bool exit = ev.kind == EventKind::CollisionExit;
-    Collision col = MakeCollision(ev.report, self, other, toA, AttachedBody(other), !exit);
-    SendTo(self, [&](Behaviour* b) {
+    Collision col = MakeCollision(*report, self, other, toA, AttachedBody(other), !exit);
+    SendTo(slot, [&](Behaviour* b) {
         if (!col.collider) return;  // the other side was destroyed by an earlier receiver
         if (ev.kind == EventKind::CollisionEnter)
             b->OnCollisionEnter(col);
@@ -542,15 +581,26 @@ void PhysicsWorld::Dispatch() {
     if (events_.empty() || dispatching_) return;
     dispatching_ = true;
     std::vector<ContactEvent> events;
+    std::vector<ContactReport> reports;
     events.swap(events_);
+    reports.swap(reports_);
+    uint32_t clears = clears_;
     for (const ContactEvent& ev : events) {
-        Deliver(ev, true);
-        Deliver(ev, false);
+        if (clears_ != clears) break;  // a handler reset the world: its colliders are gone
+        if (!IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB)) continue;
+        const ContactReport* report = ev.report >= 0 ? &reports[ev.report] : nullptr;
+        uint64_t removals = removals_;
+        Deliver(ev, report, true);
+        // Only a collider leaving the world changes a slot's serial: look again if one did.
+        if (removals_ != removals && (!IsLive(ev.a, ev.serialA) || !IsLive(ev.b, ev.serialB))) continue;
+        Deliver(ev, report, false);
     }
     dispatching_ = false;
     if (events_.empty()) {
         events.clear();
+        reports.clear();
         events_.swap(events);  // keep the capacity
+        reports_.swap(reports);
     }
 }
 

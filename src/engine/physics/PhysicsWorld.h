@@ -9,10 +9,11 @@
 //   4. solid contacts of pairs with a dynamic body: manifolds, then an impulse solver (warm started,
 //      friction, restitution, split-impulse position correction; PhysicsSolver.cpp)
 //   5. positions integrated (with the swept clamp for continuous bodies) and written back
-//   6. trigger overlaps at the new positions; sleep bookkeeping
+//   6. trigger overlaps at the new positions (a pair whose two shapes are the ones it was tested
+//      with last step keeps last step's answer); sleep bookkeeping
 //   7. the touching pairs compared with the last step's: enter, stay and exit events queued
-// Dispatch() then sends the queued events. Events and the contact list hold slots with serials and
-// handles, so an object destroyed or switched off by a handler is simply skipped.
+// Dispatch() then sends the queued events. Events and the contact lists hold slots with serials, so
+// an object destroyed or switched off by a handler is simply skipped.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,7 @@ struct SyncSlot {
     bool moved = false;     // its shape changed in this step's sync
     bool mobile = false;    // a static collider seen moving lately
     bool fresh = true;      // registered since the last sync: a first move is its placement
+    bool trigger = false;   // the collider's isTrigger as of the last sync (it holds through a step)
     int stillSteps = 0;     // steps a mobile static has not moved
 };
 
@@ -89,6 +91,7 @@ struct ColliderEntry {
     int movingIndex = -1;           // place in moving_
     Shape shape;
     Aabb aabb;
+    uint64_t stamp = 0;             // names this shape: a new one from each RefreshShape, never reused
     // Body colliders: the static colliders near them, found with a roomier box and reused while
     // the collider stays inside that box and the static tree is unchanged.
     struct Near {
@@ -97,6 +100,7 @@ struct ColliderEntry {
     };
     std::vector<Near> nearby;
     Aabb nearbyBox;
+    float nearbyArea = 0;  // nearbyBox's surface area
     uint64_t nearbyVersion = 0;
 };
 
@@ -127,6 +131,9 @@ struct SweepItem {
     Aabb box;    // this step's box, stretched along the body's motion
     int slot = -1;
     int body = -1;
+    // As of this step's sweep: what decides which of its pairs may touch (MayTouch, PhysicsStep.cpp).
+    bool trigger = false;
+    bool dynamic = false;  // a non-kinematic body's
 };
 
 struct SolverPoint {
@@ -139,13 +146,11 @@ struct SolverPoint {
     float normalImpulse = 0, tangentImpulse[2] = {0, 0}, biasImpulse = 0;
 };
 
-/// A touching pair; slots ordered a < b.
+/// A touching solid pair; slots ordered a < b.
 struct Contact {
     uint64_t key = 0;
     int a = -1, b = -1;
     uint32_t serialA = 0, serialB = 0;
-    bool trigger = false;
-    // Solid contacts only.
     int bodyA = -1, bodyB = -1;
     Vector3 normal{0, 1, 0};        // from a towards b
     Vector3 tangent[2];
@@ -155,6 +160,14 @@ struct Contact {
     Vector3 relativeVelocity{0, 0, 0};  // b's minus a's, before solving
     float totalImpulse = 0;
     bool touching = false;
+};
+
+/// A trigger pair the broadphase found in one step, and whether its shapes overlapped.
+struct TriggerTest {
+    uint64_t key = 0;
+    uint64_t stampA = 0, stampB = 0;  // the shapes tested: while both stay, so does the answer
+    uint32_t serialA = 0, serialB = 0;
+    bool overlap = false;
 };
 
 enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
@@ -171,10 +184,11 @@ struct ContactReport {
 struct ContactEvent {
     EventKind kind;
     int a, b;
-    uint32_t serialA, serialB;
-    Ref<Collider> colliderA, colliderB;
-    ContactReport report;  // solid contacts only
+    uint32_t serialA, serialB;  // the colliders are the ones in slots a and b while these match
+    int report;                 // solid contacts: index of the event's ContactReport; -1 for triggers
 };
+
+struct Touching;  // a step's touching pair as the enter/stay/exit diff sees it (PhysicsStep.cpp)
 
 class PhysicsWorld {
 public:
@@ -229,7 +243,6 @@ private:
     void RefreshBodyColliders(int slot, const Vector3& displacement);
     void FindPairs(float dt);
     void SortAndSweep(float dt);
-    bool ShouldPair(const ColliderEntry& a, const ColliderEntry& b, bool* trigger) const;
     float PairMargin(const ColliderEntry& a, const ColliderEntry& b, float dt) const;
     void BuildSolidContacts(float dt);
     void WakeTouched(int a, int b);
@@ -245,12 +258,12 @@ private:
     void UpdateSleep(float dt);
     void Wake(int bodySlot);
     void DiffContacts();
-    void Emit(const Contact& c, bool enter, bool stay);
+    void Emit(const Touching& t, bool enter, bool stay);
 
     bool IsLive(int slot, uint32_t serial) const;
-    void Deliver(const ContactEvent& ev, bool toA);
+    void Deliver(const ContactEvent& ev, const ContactReport* report, bool toA);
     template <class F>
-    void SendTo(Collider* self, F&& call);
+    void SendTo(int slot, F&& call);
 
     std::vector<ColliderEntry> colliders_;
     std::vector<SyncSlot> sync_;        // parallel to colliders_
@@ -264,14 +277,23 @@ private:
     uint64_t staticVersion_ = 1;        // grows whenever the static tree's leaves change
     uint64_t syncEpoch_ = 0;
 
-    std::vector<uint64_t> pairs_;       // this step's broadphase pairs (slot a << 32 | slot b)
+    // This step's broadphase pairs that may touch (slot a << 32 | slot b), sorted: the solid pairs
+    // with a dynamic body, and the trigger pairs with a body. Pairs that can never message or push
+    // (two colliders without bodies, a kinematic solid against a solid without a dynamic body, two
+    // parts of one body) are left out as they are found.
+    std::vector<uint64_t> solidPairs_, triggerPairs_;
     std::vector<Candidate> candidates_; // solid pairs within their margin
     std::vector<int> scratch_;
-    std::vector<Contact> contacts_;     // last step's pairs, sorted by key
-    std::vector<Contact> next_;         // this step's: solid ones, then from triggerStart_ the triggers
-    size_t triggerStart_ = 0;
+    std::vector<Contact> contacts_;     // last step's solid contacts, sorted by key
+    std::vector<Contact> next_;         // this step's
+    std::vector<TriggerTest> triggers_;     // this step's trigger pairs, sorted by key
+    std::vector<TriggerTest> lastTriggers_; // last step's (those that overlapped were its trigger contacts)
+    uint64_t nextStamp_ = 1;
     std::vector<ContactEvent> events_;  // queued for Dispatch
-    std::vector<Ref<Behaviour>> receivers_;
+    std::vector<ContactReport> reports_;// what the queued solid events report
+    std::vector<Ref<Behaviour>> receivers_;  // the current message's (SendTo)
+    uint32_t clears_ = 0;               // Clear() calls, so a dispatch knows the world was emptied
+    uint64_t removals_ = 0;             // colliders taken out of the world (the only serial changes of live slots)
     bool dispatching_ = false;
     bool stepping_ = false;
     float dt_ = 0.02f;

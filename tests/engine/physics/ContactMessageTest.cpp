@@ -2,6 +2,8 @@
 // (the collider's object and its body's object), and what switching things off does.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsTestSupport.h"
 
 namespace hr::test {
@@ -243,6 +245,40 @@ TEST_F(ContactMessages, StaticTriggerMovedByGameCodeMeetsABodyAtRestBeforeAndAft
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider->gameObject()->name, "Blade");
+}
+
+TEST_F(ContactMessages, AStillPairKeepsItsAnswerOnlyWhileNeitherShapeChanges) {
+    // A runner by the corner of a turned zone, inside its bounds either way: whether they overlap
+    // is worked out again whenever either shape changes, by a parent's turn, a new size, or a move.
+    GameObject* rig = GameObject::Create("Rig");
+    rig->transform()->SetEulerAngles({0, 45, 0});
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, Body::None, true, rig->transform());
+    GameObject* runner = Sphere("Runner", {1.1f, 0, 1.1f}, 0.2f, Body::Kinematic);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* expect;  // the runner's message in the step after the change
+    };
+    const Change changes[] = {
+        {"placed off the turned zone's face", [] {}, ""},
+        {"nothing", [] {}, ""},
+        {"parent turned square", [&] { rig->transform()->SetEulerAngles({0, 0, 0}); }, "Runner.TriggerEnter(Zone)"},
+        {"nothing", [] {}, "Runner.TriggerStay(Zone)"},
+        {"parent turned back", [&] { rig->transform()->SetEulerAngles({0, 45, 0}); }, "Runner.TriggerExit(Zone)"},
+        {"nothing", [] {}, ""},
+        {"zone lengthened", [&] { zone->GetComponent<BoxCollider>()->size = {2, 2, 3}; }, "Runner.TriggerEnter(Zone)"},
+        {"nothing", [] {}, "Runner.TriggerStay(Zone)"},
+        {"runner moved out", [&] { runner->transform()->SetPosition({1.3f, 0, 1.3f}); }, "Runner.TriggerExit(Zone)"},
+        {"runner grown", [&] { runner->GetComponent<SphereCollider>()->radius = 0.4f; }, "Runner.TriggerEnter(Zone)"},
+    };
+    for (const Change& c : changes) {
+        journal().clear();
+        c.apply();
+        Step();
+        std::string got;
+        for (auto& e : Filter("Runner.")) got += e;
+        EXPECT_EQ(got, c.expect) << c.what;
+    }
 }
 
 TEST_F(ContactMessages, PartsOfOneBodyNeverTouchEachOther) {
