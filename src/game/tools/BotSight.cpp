@@ -37,7 +37,11 @@ constexpr double kWindow = 0.03;        // a foretold moment stands for this muc
 constexpr double kLoopDrift = 0.001;    // and for this share more of the time it was foretold back
 constexpr float kMargin = 0.25f;        // room kept between a racer and a deadly part
 constexpr float kTrapReach = 3.5f;
-constexpr float kUnknownReach = 6;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
+constexpr float kUnknownReach = 6;
+// A part or trap this far outside what the racers still have to run can never come near one of
+// their runs (which reach at most kUnknownReach beyond a part, plus a body and the curve's bulge
+// between waypoints): it is no longer watched.
+constexpr float kPassedMargin = 12;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
 // A racer as a deadly part meets it: its death sensor, a capsule of radius 0.35 from 0.1 to 1.8
 // above its feet, taken as three balls whose room (radius and margin) spans the same height.
 constexpr float kRacerRadius = 0.35f;
@@ -510,7 +514,19 @@ void BotSight::Observe(double now, const TweenController* race) {
     // come closer, only about one a normal frame apart is kept.
     if (now - sampledAt_ < kSampleGap && now >= sampledAt_) return;
     sampledAt_ = now;
+    // Racers only go on along their paths (a car put back goes back less than a waypoint), so what
+    // the whole group has left behind stays behind it.
+    Vector3 aheadMin{0, 0, 0}, aheadMax{0, 0, 0};
+    const bool ahead = race && CourseAhead(*race, aheadMin, aheadMax);
+    auto passed = [&](const Vector3& min, const Vector3& max) {
+        const Vector3 m{kPassedMargin, kPassedMargin, kPassedMargin};
+        return ahead && !Overlap(ColliderBounds{(aheadMin + aheadMax) * 0.5f, (aheadMax - aheadMin) * 0.5f + m}, min, max);
+    };
     for (Part& p : parts_) {
+        if (p.passed || (p.everDeadly && passed(p.sweptMin, p.sweptMax))) {
+            p.passed = true;
+            continue;
+        }
         Signal::Sample s{now, {0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0}};
         if (Collider* c = p.collider.get()) {
             const Transform* t = c->gameObject()->transform();
@@ -539,6 +555,10 @@ void BotSight::Observe(double now, const TweenController* race) {
     }
     // Traps and their stages.
     for (Trap& t : traps_) {
+        if (t.passed || passed(t.position, t.position)) {
+            t.passed = true;
+            continue;
+        }
         TrapStatus* st = t.status.get();
         float stage = st ? float(static_cast<int>(st->currentTrapStage)) : 0.f;
         if (!t.seen.samples.empty() && t.seen.samples.front().v[0] != stage) t.cycles = true;
@@ -546,6 +566,24 @@ void BotSight::Observe(double now, const TweenController* race) {
         t.seen.Add({now, {stage}}, kKeepSeconds);
         if (now - t.seen.periodAt >= t.seen.SearchGap()) t.seen.FindPeriod();
     }
+}
+
+bool BotSight::CourseAhead(const TweenController& race, Vector3& min, Vector3& max) {
+    bool any = false;
+    for (const TweenController::OppCar& racer : race.oppCars) {
+        const std::vector<Ref<Transform>>& path = racer.finalPath;
+        const int sections = static_cast<int>(path.size()) - 1;
+        if (sections < 1) return false;  // a racer without a path: nothing can be ruled out
+        const int at = std::clamp(static_cast<int>(std::floor(TweenController::Frac(racer.pathPercentage) * sections)), 0, sections - 1);
+        for (int k = std::max(at - 1, 0); k <= sections; ++k) {
+            if (!path[k]) return false;
+            const Vector3 p = path[k]->position();
+            min = any ? glm::min(min, p) : p;
+            max = any ? glm::max(max, p) : p;
+            any = true;
+        }
+    }
+    return any;
 }
 
 // ---- foretelling --------------------------------------------------------------------------------

@@ -96,12 +96,14 @@ private:
         bool turned = false;          // the turn last sampled and the axes worked out from it
         Quaternion turn{1, 0, 0, 0};
         Vector3 right{1, 0, 0}, forward{0, 0, 1};
+        bool passed = false;  // left behind by the whole group: no longer watched
     };
     struct Trap {
         Ref<TrapStatus> status;
         Vector3 position{0, 0, 0};
         bool cycles = false;  // the stage has changed since the trap was first seen
         Signal seen;          // stage
+        bool passed = false;  // left behind by the whole group: no longer watched
     };
     /// An action trigger on the course: where it lies along the racers' path and which action it
     /// starts. How a racer's body goes on past it the bot learns from the racers it watches: from
@@ -139,6 +141,9 @@ private:
     static ColliderBounds RoomAt(const Vector3& feet, const Body& body);
     /// Whether a racer at `feet` at time `t` meets one of the parts `near` (or a red trap of `near`).
     bool MeetsPart(const Vector3& feet, double t, const Body& body, double window, const std::vector<const Part*>& near) const;
+    /// The world box of what every racer still has to run: its path from the waypoint before the
+    /// one it last passed on. False without a race.
+    static bool CourseAhead(const TweenController& race, Vector3& min, Vector3& max);
     bool MeetsRedTrap(const Vector3& racer, double t, double window, const std::vector<const Trap*>& near) const;
 
     std::vector<Part> parts_;
