@@ -156,8 +156,9 @@ void RectTransform::SyncTree(Transform* root, TreeCache& cache) {
         e.own = own;
         rt->Key(e.key);
         e.syncs = rt->syncs_;
-        e.clean = rt->localPosition() == rt->appliedLocal_ && rt->anchoredPosition == rt->appliedAnchored_ &&
-                  rt->appliedRef_ == rt->appliedRef_;
+        // SyncIn's own test, with the reference it just applied (which equals itself unless NaN).
+        const Vector2 ref = rt->appliedRef_;
+        e.clean = rt->localPosition() == rt->appliedLocal_ && rt->anchoredPosition == rt->appliedAnchored_ && ref == ref;
         e.seen = true;
     }
 }

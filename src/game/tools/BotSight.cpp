@@ -36,12 +36,12 @@ constexpr double kHorizon = 6;          // seconds of run foretold at most
 constexpr double kWindow = 0.03;        // a foretold moment stands for this much time either side
 constexpr double kLoopDrift = 0.001;    // and for this share more of the time it was foretold back
 constexpr float kMargin = 0.25f;        // room kept between a racer and a deadly part
-constexpr float kTrapReach = 3.5f;
-constexpr float kUnknownReach = 6;
+constexpr float kTrapReach = 3.5f;      // a racer this near a trap's centre is passing it
+constexpr float kUnknownReach = 6;      // how far a part not yet understood may reach
 // A part or trap this far outside what the racers still have to run can never come near one of
 // their runs (which reach at most kUnknownReach beyond a part, plus a body and the curve's bulge
 // between waypoints): it is no longer watched.
-constexpr float kPassedMargin = 12;      // how far a part not yet understood may reach      // a racer this near a trap's centre is passing it
+constexpr float kPassedMargin = 12;
 // A racer as a deadly part meets it: its death sensor, a capsule of radius 0.35 from 0.1 to 1.8
 // above its feet, taken as three balls whose room (radius and margin) spans the same height.
 constexpr float kRacerRadius = 0.35f;
@@ -749,13 +749,11 @@ bool BotSight::SafeToSend(const TweenController& race, int index, double delay) 
     const Body body = BodyOf(race.oppCars[index].car.get());
     // The run is foretold first, then looked over moment by moment against only the parts and
     // traps that come anywhere near the whole of it.
-    std::vector<std::pair<double, Vector3>> run;
-    const bool reaches = Foretold(race, index, delay, true, [&](const Vector3& at, double when) {
-        run.emplace_back(when, at);
-        return false;
-    });
+    bool reaches = false;
+    const std::vector<std::pair<double, Vector3>> run = RunOf(race, index, delay, true, &reaches);
     if (run.empty()) return reaches;
-    Vector3 lo = RoomAt(run.front().second, body).min(), hi = RoomAt(run.front().second, body).max();
+    const ColliderBounds first = RoomAt(run.front().second, body);
+    Vector3 lo = first.min(), hi = first.max();
     Vector3 feetLo = run.front().second, feetHi = run.front().second;
     for (const auto& [when, at] : run) {
         const ColliderBounds room = RoomAt(at, body);
@@ -784,13 +782,19 @@ bool BotSight::SafeToSend(const TweenController& race, int index, double delay) 
     return reaches;
 }
 
-std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {
+std::vector<std::pair<double, Vector3>> BotSight::RunOf(const TweenController& race, int index, double delay,
+                                                        bool wholeBody, bool* reaches) const {
     std::vector<std::pair<double, Vector3>> run;
-    Foretold(race, index, delay, false, [&](const Vector3& at, double when) {
+    const bool ends = Foretold(race, index, delay, wholeBody, [&](const Vector3& at, double when) {
         run.emplace_back(when, at);
         return false;
     });
+    if (reaches) *reaches = ends;
     return run;
+}
+
+std::vector<std::pair<double, Vector3>> BotSight::ForetellRun(const TweenController& race, int index, double delay) const {
+    return RunOf(race, index, delay, false, nullptr);
 }
 
 }  // namespace hr::game

@@ -126,6 +126,10 @@ private:
     };
     template <class F>
     bool Foretold(const TweenController& race, int index, double delay, bool wholeBody, F&& meets) const;
+    /// The moments of a foretold run (a long body's front and back too with `wholeBody`), and in
+    /// `reaches` whether it ends at a stop point or the finish.
+    std::vector<std::pair<double, Vector3>> RunOf(const TweenController& race, int index, double delay, bool wholeBody,
+                                                  bool* reaches) const;
     void Glance();
     void FindActions(const TweenController& race);
     void FollowRacers(const TweenController& race, double dt);
